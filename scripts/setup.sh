@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Installs what Velmora needs to build, test and run on Debian, then configures
+# and builds it. Safe to run again: it installs only what is missing and
+# configures only once (later builds rerun CMake by themselves when needed).
+#
+#   bash scripts/setup.sh             packages, configure, build
+#   bash scripts/setup.sh --deps-only packages only
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+say() { printf 'setup: %s\n' "$*"; }
+die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
+
+deps_only=0
+case "${1:-}" in
+  "") ;;
+  --deps-only) deps_only=1 ;;
+  -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+  *) die "unknown option '$1' (try --help)" ;;
+esac
+
+packages=(
+  # toolchain
+  cmake ninja-build g++
+  # Qt 6 widgets, SQL drivers for both engines; Qt's GUI headers want GL
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # a PostgreSQL server for the tests' second engine
+  postgresql
+  # running the window without a desktop, and screenshots of it
+  xvfb xauth fonts-dejavu-core imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)" != installed ]]; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  say "all ${#packages[@]} packages present"
+else
+  command -v apt-get >/dev/null || die "apt-get not found; install by hand: ${missing[*]}"
+  if ((EUID == 0)); then
+    as_root=(env)
+  elif command -v sudo >/dev/null; then
+    as_root=(sudo env)
+  else
+    die "not root and no sudo; install by hand: ${missing[*]}"
+  fi
+  say "installing: ${missing[*]}"
+  # -q twice keeps apt to a few lines; no stdin in CI, so nothing may prompt.
+  "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null
+  say "packages installed"
+fi
+
+((deps_only)) && exit 0
+
+# build.ninja rather than the cache: a configure that failed half-way leaves a
+# cache behind but no build file, and must run again.
+if [[ ! -f build/build.ninja ]]; then
+  say "configuring build/ (Ninja, RelWithDebInfo)"
+  log="$(mktemp)"
+  if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    die "cmake configure failed"
+  fi
+  rm -f "$log"
+fi
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+say "building with -j$jobs"
+cmake --build build -j "$jobs"
+say "build ready in build/"
