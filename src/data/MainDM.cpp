@@ -1,0 +1,192 @@
+#include "data/MainDM.h"
+
+#include "db/DbError.h"
+#include "db/Schema.h"
+#include "platform/Messages.h"
+#include "settings/RegisterUnt.h"
+
+TdmMain::TdmMain(QObject *parent)
+    : QObject(parent),
+      Projects(new Dataset(&m_connection, QStringLiteral("Projects"), this)),
+      People(new Dataset(&m_connection, QStringLiteral("People"), this)),
+      Managers(new Dataset(&m_connection, QStringLiteral("Managers"), this)),
+      Types(new Dataset(&m_connection, QStringLiteral("Types"), this)),
+      TotalHours(new Dataset(&m_connection, QStringLiteral("TotalHours"), this)),
+      OpenedTasksCount(new Dataset(&m_connection, QStringLiteral("OpenedTasksCount"), this)),
+      m_command(m_connection)
+{
+    setObjectName(QStringLiteral("dmMain"));
+    m_connection.setObjectName(QStringLiteral("Connection"));
+    DataModuleCreate();
+}
+
+TdmMain::~TdmMain()
+{
+    m_connection.close();
+}
+
+void TdmMain::DataModuleCreate()
+{
+    m_dateFrom = m_dateTo = QDate::currentDate();
+    m_includeCompleted = ReadShowCompleted();
+    m_typeFilter.clear();
+
+    Projects->setSql(QStringLiteral("select * from PROJECTS"));
+    Projects->defineField(QStringLiteral("PRJ_ID"))->readOnly = true;
+    Projects->defineField(QStringLiteral("PRJ_NAME"));
+
+    People->setTableName(QStringLiteral("PERSONS"), QStringLiteral("PRN_NAME"));
+    People->defineField(QStringLiteral("PRN_ID"))->readOnly = true;
+    People->defineField(QStringLiteral("PRN_NAME"));
+    People->defineField(QStringLiteral("PRN_MAIL"));
+
+    Types->setTableName(QStringLiteral("Types"), QStringLiteral("TYP_NAME"));
+
+    Managers->setTableName(QStringLiteral("Managers"));
+    Managers->defineField(QStringLiteral("PM_PROJECTID"))->visible = false;
+    Managers->defineField(QStringLiteral("PM_PERSONID"))->visible = false;
+    Managers->defineLookupField(QStringLiteral("Member"), QStringLiteral("PM_PERSONID"), People,
+                                QStringLiteral("PRN_ID"), QStringLiteral("PRN_NAME"), 30);
+
+    TotalHours->setSql(QStringLiteral("select sum(HOR_TIME)\nfrom HOURS\nwhere HOR_PERSONID=:PersonID\nand HOR_DATE=:DayDate"));
+    TotalHours->setReadOnly(true);
+    OpenedTasksCount->setSql(QStringLiteral("select count(*)\nfrom TASKS\nwhere\nTSK_CURASSIGNID = :PersonID\nand\n(\n(TSK_COMPLETE < 100)\nor\n(TSK_COMPLETE is null)\n)"));
+    OpenedTasksCount->setReadOnly(true);
+}
+
+void TdmMain::showError(const QString &text) const
+{
+    Messages::instance().error(AppInfo::title(), text);
+}
+
+bool TdmMain::IsConnected() const
+{
+    return m_connection.isOpen();
+}
+
+void TdmMain::Disconnect()
+{
+    m_connection.close();
+    m_user.clear();
+    m_userId = 0;
+}
+
+bool TdmMain::Connect(const QString &connectionString, const QString &userName, const QString &password)
+{
+    Disconnect();
+    m_connection.setConnectionString(connectionString);
+    try {
+        // Credentials go to a server engine only; the embedded file needs none.
+        m_connection.open(userName, password);
+    } catch (const DbError &e) {
+        showError(e.text());
+        return IsConnected();
+    }
+
+    if (!checkVersion())
+        return false;
+
+    try {
+        Managers->open();
+        People->open();
+        Projects->open();
+        Types->open();
+    } catch (const DbError &e) {
+        showError(e.text());
+        // Staying connected without knowing who is working would let anyone
+        // act as nobody in particular.
+        Disconnect();
+        return false;
+    }
+
+    m_user = userName;
+    findCurrentUser();
+
+    if (m_userId == 0 && !People->isEmpty()) {
+        Messages::instance().warning(AppInfo::title(), QStringLiteral("Incorrect login name or not a member of the team!"));
+        m_connection.close();
+    }
+    return IsConnected();
+}
+
+bool TdmMain::checkVersion()
+{
+    QVariant marker;
+    bool hasRow = false;
+    try {
+        ResultSet rs = m_command.open(QStringLiteral("select VERSION from VERSION"));
+        if (!rs.hasColumn(QStringLiteral("VERSION")))
+            throw DbError(QStringLiteral("no VERSION column"));
+        hasRow = rs.next();
+        if (hasRow)
+            marker = rs.value(QStringLiteral("VERSION"));
+    } catch (const DbError &) {
+        Messages::instance().warning(AppInfo::mainCaption(), QStringLiteral("Not a Velmora database!"));
+        m_connection.close();
+        return false;
+    }
+    if (!hasRow || marker.isNull() || marker.toString() != QLatin1String(Schema::kVersionMarker)) {
+        Messages::instance().warning(AppInfo::mainCaption(), QStringLiteral("A newer version of Velmora database!"));
+        m_connection.close();
+        return false;
+    }
+    return true;
+}
+
+void TdmMain::findCurrentUser()
+{
+    m_userId = 0;
+    try {
+        if (People->isEmpty()) {
+            // The first login to an empty database makes its first member.
+            m_command.execute(QStringLiteral("insert into PERSONS (PRN_NAME) values (:UserName)"), {m_user});
+            People->requery();
+        }
+        const QVariant id = m_command.selectValue(QStringLiteral("select PRN_ID from PERSONS where PRN_NAME=:UserName"), {m_user});
+        if (id.isValid())
+            m_userId = id.toInt();
+    } catch (const DbError &e) {
+        showError(e.text());
+    }
+}
+
+bool TdmMain::IsManager()
+{
+    if (Projects->isEmpty())
+        return true; // in a database without projects anyone may create the first
+    if (!IsConnected() || m_projectId == 0)
+        return false;
+    if (m_managed)
+        return true;
+    try {
+        ResultSet rs = m_command.open(QStringLiteral("select PM_PERSONID from MANAGERS where PM_PROJECTID=:ProjectID"), {m_projectId});
+        bool any = false;
+        while (rs.next()) {
+            any = true;
+            if (rs.value(0).toInt() == m_userId)
+                m_managed = true;
+        }
+        if (!any)
+            m_managed = true; // a project without managers is everybody's
+    } catch (const DbError &e) {
+        showError(e.text());
+    }
+    return m_managed;
+}
+
+double TdmMain::HoursToday()
+{
+    TotalHours->setParameter(QStringLiteral("PersonID"), m_userId);
+    TotalHours->setParameter(QStringLiteral("DayDate"), QDate::currentDate());
+    TotalHours->openOrRequery();
+    const std::vector<Field *> &f = TotalHours->fields();
+    return f.empty() || TotalHours->isEmpty() ? 0.0 : f.front()->asFloat();
+}
+
+int TdmMain::OpenTaskCount()
+{
+    OpenedTasksCount->setParameter(QStringLiteral("PersonID"), m_userId);
+    OpenedTasksCount->openOrRequery();
+    const std::vector<Field *> &f = OpenedTasksCount->fields();
+    return f.empty() || OpenedTasksCount->isEmpty() ? 0 : f.front()->asInteger();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "db/Command.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+
+// How the data module reaches the main window: one call to refresh the status
+// bar's figures after a task or a booking was saved.
+class TotalsListener
+{
+public:
+    virtual ~TotalsListener() = default;
+    virtual void ShowTotals(int openTasks, double hoursToday) = 0;
+};
+
+// The data module: the one connection, the shared statement object, every
+// dataset the windows bind to, the login state and the filter settings.
+// Operations catch database failures, show them and answer their failure value.
+class TdmMain : public QObject
+{
+    Q_OBJECT
+    // First, so that it exists before the datasets that read through it.
+    Connection m_connection;
+
+public:
+    explicit TdmMain(QObject *parent = nullptr);
+    ~TdmMain() override;
+
+    // --- Connection and current user ---------------------------------------
+    bool Connect(const QString &connectionString, const QString &userName, const QString &password);
+    void Disconnect();
+    bool IsConnected() const;
+    bool IsManager();
+    double HoursToday();   // throws DbError
+    int OpenTaskCount();   // throws DbError
+
+    const QString &User() const { return m_user; }
+    int UserID() const { return m_userId; }
+    int ProjectID() const { return m_projectId; }
+    bool IncludeCompleted() const { return m_includeCompleted; }
+    QDate DateFrom() const { return m_dateFrom; }
+    QDate DateTo() const { return m_dateTo; }
+    QStringList &TypeFilter() { return m_typeFilter; }
+
+    void setTotalsListener(TotalsListener *listener) { m_totals = listener; }
+
+    // --- Components ------------------------------------------------------------
+    Connection *connection() { return &m_connection; }
+    Command &command() { return m_command; }
+
+    Dataset *const Projects;
+    Dataset *const People;
+    Dataset *const Managers;
+    Dataset *const Types;
+    Dataset *const TotalHours;
+    Dataset *const OpenedTasksCount;
+
+protected:
+    // Shows a database failure under the application's title.
+    void showError(const QString &text) const;
+
+    Command m_command;
+    QString m_user;
+    int m_userId = 0;
+    int m_projectId = 0;
+    bool m_managed = false;
+    bool m_includeCompleted = false;
+    QDate m_dateFrom;
+    QDate m_dateTo;
+    QStringList m_typeFilter;
+    TotalsListener *m_totals = nullptr;
+
+private:
+    void DataModuleCreate();
+    bool checkVersion();
+    void findCurrentUser();
+};

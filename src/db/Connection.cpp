@@ -1,0 +1,218 @@
+#include "db/Connection.h"
+
+#include "db/Dataset.h"
+#include "db/DbError.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("velmora-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+const QString kLostText = QStringLiteral("The connection to the database was lost.");
+
+} // namespace
+
+Connection::Connection(QObject *parent) : QObject(parent), m_name(nextConnectionName()) {}
+
+Connection::~Connection()
+{
+    for (Dataset *ds : std::as_const(m_datasets))
+        ds->m_connection = nullptr;
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+void Connection::open(const QString &userName, const QString &password)
+{
+    close();
+    ConnectionString cs;
+    QString why;
+    if (m_connectionString.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No connection string was given."));
+    if (!ConnectionString::parse(m_connectionString, &cs, &why))
+        throw DbError(why);
+
+    const Engine engine = cs.engine();
+    QSqlDatabase db;
+    switch (engine) {
+    case Engine::SQLite: {
+        const QString path = cs.value(QStringLiteral("Data Source"));
+        if (path.trimmed().isEmpty())
+            throw DbError(QStringLiteral("The connection string names no database file (Data Source)."));
+        const QFileInfo info(path);
+        // Opening a missing file would create an empty one; a team database is
+        // never created by logging in.
+        if (!info.exists())
+            throw DbError(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+        if (!info.isFile())
+            throw DbError(QStringLiteral("\"%1\" is not a database file.").arg(path));
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        break;
+    }
+    case Engine::PostgreSQL: {
+        const QString database = cs.value(QStringLiteral("Database"));
+        if (database.isEmpty())
+            throw DbError(QStringLiteral("The connection string names no database (Database)."));
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(cs.value(QStringLiteral("Host")));
+        const QString port = cs.value(QStringLiteral("Port"));
+        if (!port.isEmpty()) {
+            bool ok = false;
+            const int p = port.toInt(&ok);
+            if (!ok || p <= 0 || p > 65535) {
+                QSqlDatabase::removeDatabase(m_name);
+                throw DbError(QStringLiteral("The port \"%1\" in the connection string is not a port number.").arg(port));
+            }
+            db.setPort(p);
+        }
+        db.setDatabaseName(database);
+        if (cs.contains(QStringLiteral("User ID"))) {
+            db.setUserName(cs.value(QStringLiteral("User ID")));
+            db.setPassword(cs.value(QStringLiteral("Password")));
+        } else {
+            db.setUserName(userName);
+            db.setPassword(password);
+        }
+        // An unreachable server should answer within seconds, not minutes.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        break;
+    }
+    case Engine::None:
+        if (cs.provider().isEmpty())
+            throw DbError(QStringLiteral("The connection string names no Provider (SQLite or PostgreSQL)."));
+        throw DbError(QStringLiteral("The provider \"%1\" is not known. Use SQLite or PostgreSQL.").arg(cs.provider()));
+    }
+
+    if (!db.isValid()) {
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(QStringLiteral("The database driver for %1 is not installed.").arg(ConnectionString::providerName(engine)));
+    }
+    if (!db.open()) {
+        const DbError error = DbError::fromSql(db.lastError(), QStringLiteral("The database could not be opened."));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw error;
+    }
+    m_dialect = Dialect(engine);
+    m_txDepth = 0;
+    if (engine == Engine::SQLite)
+        run(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+void Connection::close()
+{
+    for (Dataset *ds : std::as_const(m_datasets))
+        ds->close();
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = database();
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_txDepth = 0;
+}
+
+void Connection::raise(const QSqlQuery &query) const
+{
+    const QSqlError error = query.lastError();
+    const QString code = error.nativeErrorCode();
+    // 57P01..57P03, 08xxx: the server went away. Qt then reports later failures
+    // as "no error" with an empty text.
+    const bool lost = code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08"))
+        || (error.type() == QSqlError::NoError && error.text().trimmed().isEmpty()) || !isOpen();
+    if (lost) {
+        const QString engineText = error.databaseText().trimmed();
+        throw DbError(engineText.isEmpty() ? kLostText : kLostText + QLatin1Char('\n') + engineText, code);
+    }
+    throw DbError::fromSql(error);
+}
+
+void Connection::run(const QString &sql)
+{
+    QSqlQuery q(database());
+    if (!q.exec(sql))
+        raise(q);
+}
+
+void Connection::begin()
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not connected."));
+    if (m_txDepth++ > 0)
+        return;
+    try {
+        run(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } catch (...) {
+        m_txDepth = 0;
+        throw;
+    }
+    m_txFailed = false;
+}
+
+void Connection::commit()
+{
+    if (m_txDepth <= 0)
+        return;
+    if (--m_txDepth > 0)
+        return;
+    if (m_txFailed) {
+        run(QStringLiteral("ROLLBACK"));
+        throw DbError(QStringLiteral("The change was undone because a part of it failed."));
+    }
+    try {
+        run(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // SQLite keeps the transaction open after a failed COMMIT.
+        try {
+            run(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Connection::rollback()
+{
+    if (m_txDepth <= 0)
+        return;
+    if (--m_txDepth > 0) {
+        // An inner scope failed: the outer one must not commit half of it.
+        m_txFailed = true;
+        return;
+    }
+    if (isOpen())
+        run(QStringLiteral("ROLLBACK"));
+}
+
+void Connection::attach(Dataset *dataset)
+{
+    if (!m_datasets.contains(dataset))
+        m_datasets.append(dataset);
+}
+
+void Connection::detach(Dataset *dataset)
+{
+    m_datasets.removeAll(dataset);
+}

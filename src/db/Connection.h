@@ -1,0 +1,60 @@
+#pragma once
+
+#include "db/ConnectionString.h"
+#include "db/Dialect.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class Dataset;
+class QSqlQuery;
+
+// The one database connection. Never prompts; opened read-write. Closing it
+// closes every dataset that reads through it.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Connection(QObject *parent = nullptr);
+    ~Connection() override;
+
+    void setConnectionString(const QString &text) { m_connectionString = text; }
+    const QString &connectionString() const { return m_connectionString; }
+
+    // Opens the database the connection string names. The embedded engine
+    // (SQLite) needs no credentials; a server engine logs in with userName and
+    // password unless the connection string names its own "User ID". Throws
+    // DbError with a text for the user; the connection stays closed then.
+    void open(const QString &userName = {}, const QString &password = {});
+    void close();
+    bool isOpen() const;
+
+    Engine engine() const { return m_dialect.engine(); }
+    const Dialect &dialect() const { return m_dialect; }
+    QSqlDatabase database() const;
+
+    // Throws the failure of a statement as DbError, turning the silent errors a
+    // dropped server connection leaves behind into a real message.
+    [[noreturn]] void raise(const QSqlQuery &query) const;
+
+    // Transactions nest: only the outermost begins and ends one.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_txDepth > 0; }
+
+private:
+    friend class Dataset;
+    void attach(Dataset *dataset);
+    void detach(Dataset *dataset);
+    void run(const QString &sql);
+
+    QString m_connectionString;
+    QString m_name;
+    Dialect m_dialect;
+    QList<Dataset *> m_datasets;
+    int m_txDepth = 0;
+    bool m_txFailed = false;
+};

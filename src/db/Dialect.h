@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/ConnectionString.h"
+#include "db/FieldKind.h"
+
+#include <QVariant>
+
+// What differs between the engines, kept in one place: how values cross into
+// and out of the database, so that whole days compare equal with '=' and
+// 'between' on both engines.
+class Dialect
+{
+public:
+    explicit Dialect(Engine engine = Engine::None) : m_engine(engine) {}
+
+    Engine engine() const { return m_engine; }
+
+    // A value as it is bound to a statement parameter. Whole days travel as
+    // dates (never as a midnight date-time, which engines shift or compare
+    // unequal); SQLite keeps them as ISO text.
+    QVariant toDb(const QVariant &value) const;
+
+    // A value read from a column of the given kind, normalised: NULL becomes an
+    // invalid QVariant, days become QDate, date-times QDateTime, fixed texts lose
+    // their padding, numbers their engine-specific width.
+    QVariant fromDb(const QVariant &value, FieldKind kind) const;
+
+    // The kind Qt reports for a column whose declared kind we do not know.
+    static FieldKind kindOfMetaType(int metaTypeId);
+
+private:
+    Engine m_engine;
+};

@@ -1,0 +1,20 @@
+#include "platform/QtMessages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void QtMessages::warning(const QString &title, const QString &text)
+{
+    QMessageBox::warning(QApplication::activeWindow(), title, text);
+}
+
+void QtMessages::error(const QString &title, const QString &text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), title, text);
+}
+
+bool QtMessages::question(const QString &title, const QString &text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Messages.h"
+
+// Message boxes over the active window.
+class QtMessages : public Messages
+{
+public:
+    void warning(const QString &title, const QString &text) override;
+    void error(const QString &title, const QString &text) override;
+    bool question(const QString &title, const QString &text) override;
+};

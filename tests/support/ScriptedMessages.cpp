@@ -1,0 +1,15 @@
+#include "ScriptedMessages.h"
+
+bool ScriptedMessages::question(const QString &title, const QString &text)
+{
+    shown.append({"question", title, text});
+    return answers.isEmpty() ? true : answers.takeFirst();
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        out << s.text;
+    return out;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Messages.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Records every message instead of showing it; questions are answered from a
+// script (Yes when the script runs out). Installed for its lifetime.
+class ScriptedMessages : public Messages
+{
+public:
+    struct Shown
+    {
+        QString kind; // "warning", "error", "question"
+        QString title;
+        QString text;
+    };
+
+    ScriptedMessages() { Messages::setInstance(this); }
+    ~ScriptedMessages() override { Messages::setInstance(nullptr); }
+
+    void warning(const QString &title, const QString &text) override { shown.append({"warning", title, text}); }
+    void error(const QString &title, const QString &text) override { shown.append({"error", title, text}); }
+    bool question(const QString &title, const QString &text) override;
+
+    QList<bool> answers;  // consumed front first
+    QList<Shown> shown;
+
+    QStringList texts() const;
+    QString last() const { return shown.isEmpty() ? QString() : shown.back().text; }
+    void clear() { shown.clear(); }
+};
