@@ -123,10 +123,10 @@ void Command::bind(const QString &name, const QVariant &value)
         throw DbError(QStringLiteral("The statement has no parameter :%1.").arg(name));
 }
 
-QSqlQuery Command::prepare(const Connection &connection, const ParsedSql &sql, const QVariantList &values)
+QSqlQuery Command::prepare(const Connection &connection, const ParsedSql &sql, const QVariantList &values,
+                           const QString &positional)
 {
-    if (!connection.isOpen())
-        throw DbError(QStringLiteral("The database is not connected."));
+    connection.ensureOpen();
     if (values.size() != sql.parameters.size())
         throw DbError(QStringLiteral("The statement has %1 parameters but %2 values were given.")
                           .arg(sql.parameters.size())
@@ -135,7 +135,7 @@ QSqlQuery Command::prepare(const Connection &connection, const ParsedSql &sql, c
     q.setForwardOnly(true);
     if (sql.parameters.isEmpty())
         return q;
-    if (!q.prepare(sql.positional))
+    if (!q.prepare(positional.isEmpty() ? sql.positional : positional))
         connection.raise(q);
     for (const QVariant &v : values)
         q.addBindValue(connection.dialect().toDb(v));
@@ -144,7 +144,7 @@ QSqlQuery Command::prepare(const Connection &connection, const ParsedSql &sql, c
 
 QSqlQuery Command::run(const QString &positional)
 {
-    QSqlQuery q = prepare(m_connection, m_parsed, m_values);
+    QSqlQuery q = prepare(m_connection, m_parsed, m_values, positional);
     const bool ok = m_parsed.parameters.isEmpty() ? q.exec(positional) : q.exec();
     if (!ok)
         m_connection.raise(q);

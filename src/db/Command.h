@@ -69,7 +69,9 @@ public:
     Connection &connection() const { return m_connection; }
 
     // Prepares and binds a query for this connection; shared with datasets.
-    static QSqlQuery prepare(const Connection &connection, const ParsedSql &sql, const QVariantList &values);
+    // `positional` replaces the parsed text when given (an insert with a returning clause).
+    static QSqlQuery prepare(const Connection &connection, const ParsedSql &sql, const QVariantList &values,
+                             const QString &positional = {});
 
 private:
     QSqlQuery run(const QString &positional);

@@ -115,12 +115,14 @@ void Connection::open(const QString &userName, const QString &password)
     }
     m_dialect = Dialect(engine);
     m_txDepth = 0;
+    m_opened = true;
     if (engine == Engine::SQLite)
         run(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
 void Connection::close()
 {
+    m_opened = false;
     for (Dataset *ds : std::as_const(m_datasets))
         ds->close();
     if (QSqlDatabase::contains(m_name)) {
@@ -149,6 +151,13 @@ void Connection::raise(const QSqlQuery &query) const
     throw DbError::fromSql(error);
 }
 
+void Connection::ensureOpen() const
+{
+    if (isOpen())
+        return;
+    throw DbError(m_opened ? kLostText : QStringLiteral("The database is not connected."));
+}
+
 void Connection::run(const QString &sql)
 {
     QSqlQuery q(database());
@@ -158,8 +167,7 @@ void Connection::run(const QString &sql)
 
 void Connection::begin()
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("The database is not connected."));
+    ensureOpen();
     if (m_txDepth++ > 0)
         return;
     try {

@@ -38,6 +38,8 @@ public:
     // Throws the failure of a statement as DbError, turning the silent errors a
     // dropped server connection leaves behind into a real message.
     [[noreturn]] void raise(const QSqlQuery &query) const;
+    // Throws unless open; a connection that was open and went away says so.
+    void ensureOpen() const;
 
     // Transactions nest: only the outermost begins and ends one.
     void begin();
@@ -57,4 +59,5 @@ private:
     QList<Dataset *> m_datasets;
     int m_txDepth = 0;
     bool m_txFailed = false;
+    bool m_opened = false; // opened by us and not closed since
 };

@@ -1,0 +1,254 @@
+#include "ScriptedMessages.h"
+#include "TestDb.h"
+
+#include "data/MainDM.h"
+#include "db/Command.h"
+#include "db/DbError.h"
+
+#include <QFile>
+
+namespace {
+
+class ConnectTest : public EngineTest
+{
+protected:
+    ScriptedMessages messages;
+};
+
+TEST_P(ConnectTest, FirstLoginToAnEmptyDatabaseBecomesItsFirstMember)
+{
+    TdmMain dm;
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", "")) << messages.texts().join("\n").toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(dm.User(), "ANNA");
+    EXPECT_GT(dm.UserID(), 0);
+    EXPECT_EQ(db().value("select PRN_NAME from PERSONS where PRN_ID = :ID", {dm.UserID()}).toString(), "ANNA");
+    EXPECT_EQ(dm.People->recordCount(), 1);
+    for (Dataset *ds : {dm.Managers, dm.People, dm.Projects, dm.Types})
+        EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+
+    dm.Disconnect();
+    EXPECT_FALSE(dm.IsConnected());
+    EXPECT_EQ(dm.User(), "");
+    EXPECT_EQ(dm.UserID(), 0);
+    EXPECT_FALSE(dm.People->isOpen());
+
+    // The same member logs in again; a stranger does not.
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", ""));
+    const int anna = dm.UserID();
+    ASSERT_FALSE(dm.Connect(cs(), "BOB", ""));
+    EXPECT_EQ(messages.last(), "Incorrect login name or not a member of the team!");
+    EXPECT_EQ(messages.shown.back().title, "Velmora");
+    EXPECT_FALSE(dm.IsConnected());
+    EXPECT_EQ(dm.User(), "BOB") << "a refused name stays until the next login";
+    EXPECT_EQ(db().value("select count(*) from PERSONS").toInt(), 1);
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", ""));
+    EXPECT_EQ(dm.UserID(), anna);
+}
+
+TEST_P(ConnectTest, RefusesADatabaseWithoutTheExactVersionMarker)
+{
+    const struct
+    {
+        const char *setup;
+        const char *message;
+    } cases[] = {
+        {"update VERSION set VERSION = 'velmora 1.0'", "A newer version of Velmora database!"},
+        {"update VERSION set VERSION = 'Velmora 1.1'", "A newer version of Velmora database!"},
+        {"delete from VERSION", "A newer version of Velmora database!"},
+        {"drop table VERSION", "Not a Velmora database!"},
+    };
+    for (const auto &c : cases) {
+        TestDb fresh(engine());
+        db().exec("select 1"); // keep the fixture's database in use
+        fresh.exec(c.setup);
+        messages.clear();
+        TdmMain dm;
+        EXPECT_FALSE(dm.Connect(fresh.connectionString(), "ANNA", "")) << c.setup;
+        EXPECT_FALSE(dm.IsConnected());
+        ASSERT_EQ(messages.shown.size(), 1) << c.setup;
+        EXPECT_EQ(messages.shown[0].kind, "warning");
+        EXPECT_EQ(messages.shown[0].title, "Velmora - Management Console 1.0");
+        EXPECT_EQ(messages.shown[0].text, c.message) << c.setup;
+        EXPECT_EQ(fresh.value("select count(*) from PERSONS").isValid(), std::string(c.setup) != "drop table VERSION" || true);
+    }
+}
+
+TEST_P(ConnectTest, NullMarkerIsRefusedAsANewerVersion)
+{
+    // The column is NOT NULL in prepared databases; an older one may not say so.
+    db().exec("drop table VERSION");
+    db().exec("create table VERSION (VERSION varchar(50))");
+    db().exec("insert into VERSION (VERSION) values (NULL)");
+    TdmMain dm;
+    EXPECT_FALSE(dm.Connect(cs(), "ANNA", ""));
+    EXPECT_EQ(messages.last(), "A newer version of Velmora database!");
+}
+
+TEST_P(ConnectTest, AMissingTableIsShownAndLeavesTheProgramDisconnected)
+{
+    db().exec("drop table MANAGERS");
+    TdmMain dm;
+    EXPECT_FALSE(dm.Connect(cs(), "ANNA", ""));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "error");
+    EXPECT_EQ(messages.shown[0].title, "Velmora");
+    EXPECT_TRUE(messages.shown[0].text.contains("managers", Qt::CaseInsensitive)) << messages.last().toStdString();
+    EXPECT_FALSE(dm.IsConnected());
+}
+
+TEST_P(ConnectTest, IsManagerFollowsTheSelectedProjectsManagers)
+{
+    TdmMain dm;
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", ""));
+    EXPECT_TRUE(dm.IsManager()) << "anyone may create the first project";
+
+    Command cmd(*dm.connection());
+    cmd.execute("insert into PERSONS (PRN_NAME) values ('BOB')");
+    cmd.execute("insert into PERSONS (PRN_NAME) values ('CLARA')");
+    const int anna = dm.UserID();
+    const int bob = cmd.selectValue("select PRN_ID from PERSONS where PRN_NAME = 'BOB'").toInt();
+    const int clara = cmd.selectValue("select PRN_ID from PERSONS where PRN_NAME = 'CLARA'").toInt();
+    const int a = cmd.executeInsert("insert into PROJECTS (PRJ_NAME) values ('A')", {}, "PRJ_ID");
+    const int b = cmd.executeInsert("insert into PROJECTS (PRJ_NAME) values ('B')", {}, "PRJ_ID");
+    const int c = cmd.executeInsert("insert into PROJECTS (PRJ_NAME) values ('C')", {}, "PRJ_ID");
+    for (auto [project, person] : {std::pair{a, bob}, {a, anna}, {a, clara}, {b, bob}})
+        cmd.execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {project, person});
+    dm.Projects->requery();
+
+    struct SelectProject : TdmMain
+    {
+        void select(int id)
+        {
+            m_projectId = id;
+            m_managed = false;
+        }
+    };
+    auto select = [&](int id) { static_cast<SelectProject &>(dm).select(id); };
+
+    select(0);
+    EXPECT_FALSE(dm.IsManager()) << "no project selected";
+    select(a);
+    EXPECT_TRUE(dm.IsManager()) << "listed among several managers";
+    select(b);
+    EXPECT_FALSE(dm.IsManager()) << "a manager of A is not one of B";
+    select(c);
+    EXPECT_TRUE(dm.IsManager()) << "a project without managers is everybody's";
+    cmd.execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {c, bob});
+    EXPECT_TRUE(dm.IsManager()) << "a positive answer is remembered for the project";
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_P(ConnectTest, HoursTodayAndOpenTaskCount)
+{
+    TdmMain dm;
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", ""));
+    EXPECT_DOUBLE_EQ(dm.HoursToday(), 0.0);
+    EXPECT_EQ(dm.OpenTaskCount(), 0);
+
+    Command cmd(*dm.connection());
+    const int me = dm.UserID();
+    const int other = cmd.executeInsert("insert into PERSONS (PRN_NAME) values ('BOB')", {}, "PRN_ID");
+    QList<int> parts;
+    for (const char *name : {"P1", "P2"}) {
+        const int p = cmd.executeInsert("insert into PROJECTS (PRJ_NAME) values (:N)", {name}, "PRJ_ID");
+        const int g = cmd.executeInsert("insert into GROUPS (GRP_PROJECTID, GRP_NAME) values (:P, 'G')", {p}, "GRP_ID");
+        parts << cmd.executeInsert("insert into PARTS (PRT_GROUPID, PRT_NAME) values (:G, 'T')", {g}, "PRT_ID");
+    }
+    auto task = [&](int part, QVariant assignee, QVariant complete) {
+        return cmd.executeInsert("insert into TASKS (TSK_PARTID, TSK_DESC, TSK_CURASSIGNID, TSK_COMPLETE) values (:P, 'T', :A, :C)",
+                                 {part, assignee, complete}, "TSK_ID");
+    };
+    const int t1 = task(parts[0], me, 99);
+    const int t2 = task(parts[1], me, QVariant());
+    task(parts[0], me, 100);
+    task(parts[0], other, 0);
+    task(parts[1], QVariant(), 0);
+    EXPECT_EQ(dm.OpenTaskCount(), 2) << "99 percent and NULL count, 100 does not";
+
+    const QDate today = QDate::currentDate();
+    auto book = [&](int t, int person, QDate day, double hours) {
+        cmd.execute("insert into HOURS (HOR_TASKID, HOR_DATE, HOR_TIME, HOR_PERSONID, HOR_NOTE) values (:T, :D, :H, :P, 'n')",
+                    {t, day, hours, person});
+    };
+    book(t1, me, today, 2.5);
+    book(t2, me, today, 4.0);          // another project counts too
+    book(t1, me, today.addDays(-1), 8);
+    book(t1, other, today, 3);
+    EXPECT_DOUBLE_EQ(dm.HoursToday(), 6.5);
+}
+
+TEST_P(ConnectTest, DisconnectingKeepsTheFilterSettings)
+{
+    TdmMain dm;
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", ""));
+    dm.TypeFilter() << "3" << "5";
+    dm.Disconnect();
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", ""));
+    EXPECT_EQ(dm.TypeFilter(), QStringList({"3", "5"}));
+    EXPECT_EQ(dm.DateFrom(), QDate::currentDate());
+    EXPECT_EQ(dm.DateTo(), QDate::currentDate());
+}
+
+TEST_P(ConnectTest, ServerCredentialsComeFromTheLoginUnlessTheStringNamesAnAccount)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded file takes no credentials";
+    ConnectionString full;
+    ASSERT_TRUE(ConnectionString::parse(cs(), &full, nullptr));
+    const QString role = full.value("User ID"), password = full.value("Password");
+    ConnectionString bare = full;
+    bare.remove("User ID");
+    bare.remove("Password");
+
+    TdmMain dm;
+    EXPECT_FALSE(dm.Connect(bare.toString(), role, "wrong password"));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "error");
+    EXPECT_TRUE(messages.shown[0].text.contains("password", Qt::CaseInsensitive)) << messages.last().toStdString();
+    EXPECT_FALSE(dm.IsConnected());
+
+    // A retry with the right password logs in as that role.
+    EXPECT_TRUE(dm.Connect(bare.toString(), role, password)) << messages.last().toStdString();
+    EXPECT_EQ(dm.User(), role);
+    // With an account in the string, the login name only names the member.
+    EXPECT_TRUE(dm.Connect(full.toString(), role, "ignored"));
+}
+
+VELMORA_INSTANTIATE_ENGINES(ConnectTest);
+
+TEST(ConnectFailures, BadConnectionStringsAreShownAndNothingIsCreated)
+{
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    QFile notDb(dir.filePath("notes.db"));
+    ASSERT_TRUE(notDb.open(QIODevice::WriteOnly));
+    notDb.write("These are my notes, not a database at all. Really not.");
+    notDb.close();
+    const QString missing = dir.filePath("missing.db");
+    const struct
+    {
+        QString cs;
+        const char *kind;
+        const char *text;
+    } cases[] = {
+        {"Provider=SQLite;Data Source=" + missing, "error", "does not exist"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=team.mdb", "error", "Microsoft.Jet.OLEDB.4.0"},
+        {"Provider=SQLite;Data Source=\"unclosed", "error", "malformed"},
+        {"Provider=SQLite;Data Source=" + notDb.fileName(), "warning", "Not a Velmora database!"},
+        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=team", "error", ""},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        TdmMain dm;
+        EXPECT_FALSE(dm.Connect(c.cs, "ANNA", "pw")) << c.cs.toStdString();
+        EXPECT_FALSE(dm.IsConnected());
+        ASSERT_EQ(messages.shown.size(), 1) << c.cs.toStdString();
+        EXPECT_EQ(messages.shown[0].kind, c.kind) << c.cs.toStdString();
+        EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(c.text))) << messages.last().toStdString();
+        EXPECT_FALSE(messages.shown[0].text.trimmed().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+} // namespace
