@@ -1,0 +1,429 @@
+// velmora-db: prepares team databases outside the console: an empty one, one
+// with the demo team, a large generated one for benchmarks, and registers a
+// connection in the user's settings.
+
+#include "DemoData.h"
+#include "db/Command.h"
+#include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "db/DbError.h"
+#include "db/Schema.h"
+#include "settings/RegisterUnt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const char kUsage[] =
+    "Usage:\n"
+    "  velmora-db create <connection string> [--user NAME --password PW]\n"
+    "      Prepares an empty database: the tables and the version row.\n"
+    "      SQLite: creates the file, which must not exist yet (or be empty).\n"
+    "      PostgreSQL: the database must exist (createdb) and hold no tables.\n"
+    "  velmora-db demo <connection string> [--user NAME --password PW]\n"
+    "      Fills a small demo team into a database without projects, creating\n"
+    "      the tables (and the SQLite file) first when they are missing.\n"
+    "  velmora-db generate <connection string> [--projects N] [--groups N] [--parts N]\n"
+    "                      [--tasks N] [--members N] [--days N] [--user NAME --password PW]\n"
+    "      Creates an empty database as 'create' does and fills it with a large\n"
+    "      generated team for benchmarks: N projects, N groups per project, N parts\n"
+    "      per group, N tasks per part, N members, bookings over the last N days.\n"
+    "      Defaults: 5 projects, 10 groups, 10 parts, 20 tasks, 40 members, 90 days.\n"
+    "  velmora-db register <name> <connection string>\n"
+    "      Adds the connection to your Velmora settings, replacing one of the same\n"
+    "      name (names compare without regard to case).\n"
+    "  velmora-db --help\n"
+    "\n"
+    "Connection strings:\n"
+    "  \"Provider=SQLite;Data Source=/path/team.db\"\n"
+    "  \"Provider=PostgreSQL;Host=localhost;Port=5432;Database=team[;User ID=u;Password=p]\"\n"
+    "  --user and --password give the PostgreSQL login instead of User ID and Password.\n";
+
+// Bad usage: reported with a pointer to --help.
+struct UsageError
+{
+    QString text;
+};
+
+// A refusal or failure of the tool itself, reported as it is.
+struct ToolError
+{
+    QString text;
+};
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+void out(const QString &text) { printLine(stdout, text); }
+
+struct Options
+{
+    QString command;
+    QStringList positional;
+    std::map<QString, QString> values; // option name without dashes -> value
+};
+
+const QStringList kLoginOptions = {QStringLiteral("user"), QStringLiteral("password")};
+const QStringList kSizeOptions = {QStringLiteral("projects"), QStringLiteral("groups"), QStringLiteral("parts"),
+                                  QStringLiteral("tasks"),    QStringLiteral("members"), QStringLiteral("days")};
+
+Options parseArguments(const QStringList &args)
+{
+    Options o;
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("no command given")};
+    o.command = args.first();
+    QStringList allowed;
+    int positionals = 0;
+    if (o.command == QLatin1String("create") || o.command == QLatin1String("demo")) {
+        allowed = kLoginOptions;
+        positionals = 1;
+    } else if (o.command == QLatin1String("generate")) {
+        allowed = kLoginOptions + kSizeOptions;
+        positionals = 1;
+    } else if (o.command == QLatin1String("register")) {
+        positionals = 2;
+    } else {
+        throw UsageError{QStringLiteral("unknown command '%1'").arg(o.command)};
+    }
+
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (!a.startsWith(QLatin1String("--"))) {
+            o.positional << a;
+            continue;
+        }
+        QString name = a.mid(2);
+        QString value;
+        const int eq = name.indexOf(QLatin1Char('='));
+        if (eq >= 0) {
+            value = name.mid(eq + 1);
+            name.truncate(eq);
+        } else {
+            if (!allowed.contains(name))
+                throw UsageError{QStringLiteral("'%1' does not take the option %2").arg(o.command, a)};
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("the option %1 needs a value").arg(a)};
+            value = args[++i];
+        }
+        if (!allowed.contains(name))
+            throw UsageError{QStringLiteral("'%1' does not take the option --%2").arg(o.command, name)};
+        if (o.values.count(name))
+            throw UsageError{QStringLiteral("the option --%1 is given twice").arg(name)};
+        o.values[name] = value;
+    }
+    if (o.positional.size() != positionals) {
+        if (o.command == QLatin1String("register"))
+            throw UsageError{QStringLiteral("'register' needs a name and a connection string")};
+        throw UsageError{QStringLiteral("'%1' needs exactly one connection string").arg(o.command)};
+    }
+    return o;
+}
+
+int sizeOption(const Options &o, const QString &name, int fallback, int minimum)
+{
+    const auto it = o.values.find(name);
+    if (it == o.values.end())
+        return fallback;
+    bool ok = false;
+    const int n = it->second.toInt(&ok);
+    if (!ok || n < minimum)
+        throw UsageError{QStringLiteral("--%1 needs a whole number of at least %2, not '%3'").arg(name).arg(minimum).arg(it->second)};
+    return n;
+}
+
+ConnectionString parseConnectionString(const QString &text)
+{
+    ConnectionString cs;
+    QString why;
+    if (!ConnectionString::parse(text, &cs, &why))
+        throw ToolError{why};
+    if (cs.engine() == Engine::None) {
+        if (cs.provider().isEmpty())
+            throw ToolError{QStringLiteral("The connection string names no Provider (SQLite or PostgreSQL).")};
+        throw ToolError{QStringLiteral("The provider \"%1\" is not known. Use SQLite or PostgreSQL.").arg(cs.provider())};
+    }
+    return cs;
+}
+
+// Never shows a password on the terminal.
+QString displayName(const ConnectionString &cs)
+{
+    if (cs.engine() == Engine::SQLite)
+        return cs.value(QStringLiteral("Data Source"));
+    ConnectionString shown = cs;
+    shown.remove(QStringLiteral("Password"));
+    return shown.toString();
+}
+
+// The connection string and login a command uses: --user replaces the
+// string's own account, --password alone completes it.
+struct Target
+{
+    ConnectionString cs;
+    QString user;
+    QString password;
+};
+
+Target targetOf(const Options &o, const QString &text)
+{
+    Target t{parseConnectionString(text), {}, {}};
+    const auto user = o.values.find(QStringLiteral("user"));
+    const auto password = o.values.find(QStringLiteral("password"));
+    if (user != o.values.end()) {
+        t.cs.remove(QStringLiteral("User ID"));
+        t.cs.remove(QStringLiteral("Password"));
+        t.user = user->second;
+        if (password != o.values.end())
+            t.password = password->second;
+    } else if (password != o.values.end()) {
+        if (t.cs.contains(QStringLiteral("User ID")))
+            t.cs.setValue(QStringLiteral("Password"), password->second);
+        else
+            t.password = password->second;
+    }
+    return t;
+}
+
+void open(Connection &connection, const Target &t)
+{
+    connection.setConnectionString(t.cs.toString());
+    connection.open(t.user, t.password);
+}
+
+// The tables of the database, the engine's own left out.
+QStringList tableNames(Connection &connection)
+{
+    Command cmd(connection);
+    const QString sql = connection.engine() == Engine::SQLite
+        ? QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name")
+        : QStringLiteral("select table_name from information_schema.tables where table_schema = current_schema() "
+                         "order by table_name");
+    ResultSet rs = cmd.open(sql);
+    QStringList names;
+    while (rs.next())
+        names << rs.value(0).toString();
+    return names;
+}
+
+bool containsTable(const QStringList &tables, const QString &name)
+{
+    return tables.contains(name, Qt::CaseInsensitive);
+}
+
+QString sqlitePath(const ConnectionString &cs)
+{
+    const QString path = cs.value(QStringLiteral("Data Source"));
+    if (path.trimmed().isEmpty())
+        throw ToolError{QStringLiteral("The connection string names no database file (Data Source).")};
+    return path;
+}
+
+bool sqliteFileIsBlank(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || (info.isFile() && info.size() == 0);
+}
+
+// The access layer never creates a missing file; an empty SQLite database is
+// made here, once, with a raw connection.
+void createSqliteFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw ToolError{QStringLiteral("\"%1\" is not a file.").arg(path)};
+    if (!info.absoluteDir().exists())
+        throw ToolError{QStringLiteral("The folder \"%1\" does not exist.").arg(info.absolutePath())};
+    const QString name = QStringLiteral("velmora-db-create");
+    QString failure;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(path);
+        if (!raw.open()) {
+            failure = raw.lastError().text();
+        } else {
+            QSqlQuery q(raw);
+            if (!q.exec(QStringLiteral("PRAGMA user_version = 0")))
+                failure = q.lastError().text();
+            q.finish();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw ToolError{QStringLiteral("The database file \"%1\" could not be created.\n%2").arg(path, failure)};
+}
+
+void refuseTables(const QStringList &tables, const QString &where)
+{
+    if (containsTable(tables, QStringLiteral("VERSION")))
+        throw ToolError{QStringLiteral("%1 already exists: it holds a VERSION table.").arg(where)};
+    if (!tables.isEmpty())
+        throw ToolError{QStringLiteral("%1 is not empty: it holds the table %2.").arg(where, tables.first())};
+}
+
+// Leaves `connection` open on a new database with the tables and the version row.
+void createEmpty(Connection &connection, const Target &t)
+{
+    if (t.cs.engine() == Engine::SQLite) {
+        const QString path = sqlitePath(t.cs);
+        if (!sqliteFileIsBlank(path))
+            throw ToolError{QStringLiteral("The database file \"%1\" already exists.").arg(path)};
+        const bool existed = QFileInfo::exists(path);
+        createSqliteFile(path);
+        try {
+            open(connection, t);
+            Schema::create(connection);
+        } catch (...) {
+            // A half-made file would block the next attempt.
+            connection.close();
+            if (!existed)
+                QFile::remove(path);
+            throw;
+        }
+        return;
+    }
+    open(connection, t);
+    refuseTables(tableNames(connection), QStringLiteral("The database \"%1\"").arg(t.cs.value(QStringLiteral("Database"))));
+    Schema::create(connection);
+}
+
+void printCounts(Connection &connection)
+{
+    Command cmd(connection);
+    const char *const tables[] = {"PERSONS", "Types", "PROJECTS", "MANAGERS", "GROUPS",
+                                  "PARTS",   "TASKS", "HOURS",    "ATTACHMENTS"};
+    for (const char *t : tables) {
+        const QString name = QString::fromLatin1(t);
+        const qint64 n = cmd.selectValue(QStringLiteral("select count(*) from ") + name).toLongLong();
+        out(QStringLiteral("  %1 %2").arg(name.toUpper(), -12).arg(n, 9));
+    }
+}
+
+int runCreate(const Options &o)
+{
+    const Target t = targetOf(o, o.positional[0]);
+    Connection connection;
+    createEmpty(connection, t);
+    out(QStringLiteral("Created an empty Velmora database: %1").arg(displayName(t.cs)));
+    return 0;
+}
+
+int runDemo(const Options &o)
+{
+    const Target t = targetOf(o, o.positional[0]);
+    Connection connection;
+    if (t.cs.engine() == Engine::SQLite && sqliteFileIsBlank(sqlitePath(t.cs))) {
+        createEmpty(connection, t);
+    } else {
+        open(connection, t);
+        const QStringList tables = tableNames(connection);
+        const QString where = QStringLiteral("The database \"%1\"").arg(displayName(t.cs));
+        if (!containsTable(tables, QStringLiteral("VERSION"))) {
+            refuseTables(tables, where);
+            Schema::create(connection);
+        } else {
+            const QString marker = Command(connection).selectValue(QStringLiteral("select VERSION from VERSION")).toString();
+            if (marker != QLatin1String(Schema::kVersionMarker))
+                throw ToolError{QStringLiteral("%1 is not a %2 database (its version is \"%3\").")
+                                    .arg(where, QLatin1String(Schema::kVersionMarker), marker)};
+        }
+    }
+    if (Command(connection).selectValue(QStringLiteral("select count(*) from PROJECTS")).toLongLong() > 0)
+        throw ToolError{QStringLiteral("The database already holds projects; the demo team goes into a database without any.")};
+    DemoData::fill(connection);
+    out(QStringLiteral("Filled the demo team into %1:").arg(displayName(t.cs)));
+    printCounts(connection);
+    return 0;
+}
+
+int runGenerate(const Options &o)
+{
+    DemoData::Size size;
+    size.projects = sizeOption(o, QStringLiteral("projects"), size.projects, 0);
+    size.groupsPerProject = sizeOption(o, QStringLiteral("groups"), size.groupsPerProject, 0);
+    size.partsPerGroup = sizeOption(o, QStringLiteral("parts"), size.partsPerGroup, 0);
+    size.tasksPerPart = sizeOption(o, QStringLiteral("tasks"), size.tasksPerPart, 0);
+    size.members = sizeOption(o, QStringLiteral("members"), size.members, 1);
+    size.daysOfBookings = sizeOption(o, QStringLiteral("days"), size.daysOfBookings, 0);
+    const Target t = targetOf(o, o.positional[0]);
+    Connection connection;
+    out(QStringLiteral("Creating the tables"));
+    createEmpty(connection, t);
+    DemoData::generate(connection, size, [](const QString &step) { out(step); });
+    out(QStringLiteral("Generated %1:").arg(displayName(t.cs)));
+    printCounts(connection);
+    return 0;
+}
+
+int runRegister(const Options &o)
+{
+    const QString name = o.positional[0].trimmed();
+    if (name.isEmpty())
+        throw UsageError{QStringLiteral("the connection needs a name")};
+    if (name.contains(QLatin1Char('=')))
+        throw UsageError{QStringLiteral("a connection name cannot contain '='")};
+    const QString text = o.positional[1].trimmed();
+    parseConnectionString(text);
+
+    QStringList list;
+    ReadConnections(&list);
+    QStringList kept;
+    bool replaced = false;
+    for (const QString &entry : std::as_const(list)) {
+        if (entry.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0)
+            replaced = true;
+        else
+            kept << entry;
+    }
+    kept << name + QLatin1Char('=') + text;
+    if (!WriteConnections(&kept))
+        throw ToolError{QStringLiteral("The settings could not be written to \"%1\".").arg(SettingsFilePath())};
+    out(QStringLiteral("%1 the connection \"%2\" in %3").arg(replaced ? QStringLiteral("Replaced") : QStringLiteral("Registered"), name,
+                                                           SettingsFilePath()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
+        const Options o = parseArguments(args);
+        if (o.command == QLatin1String("create"))
+            return runCreate(o);
+        if (o.command == QLatin1String("demo"))
+            return runDemo(o);
+        if (o.command == QLatin1String("generate"))
+            return runGenerate(o);
+        return runRegister(o);
+    } catch (const UsageError &e) {
+        printLine(stderr, QStringLiteral("velmora-db: %1").arg(e.text));
+        printLine(stderr, QStringLiteral("Try 'velmora-db --help'."));
+    } catch (const ToolError &e) {
+        printLine(stderr, e.text);
+    } catch (const DbError &e) {
+        printLine(stderr, e.text());
+    }
+    return 1;
+}
