@@ -13,9 +13,8 @@ namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-FieldKind kindOf(const QSqlQuery &q, int index)
+FieldKind kindOf(const QSqlRecord &rec, int index)
 {
-    const QSqlRecord rec = q.record();
     const FieldKind declared = Schema::columnKind(rec.fieldName(index));
     return declared != FieldKind::Unknown ? declared : Dialect::kindOfMetaType(rec.field(index).metaType().id());
 }
@@ -67,8 +66,11 @@ ParsedSql ParsedSql::parse(const QString &sql)
 }
 
 ResultSet::ResultSet(QSqlQuery query, const Connection &connection)
-    : m_query(std::move(query)), m_connection(&connection)
+    : m_query(std::move(query)), m_connection(&connection), m_record(m_query.record())
 {
+    m_kinds.reserve(m_record.count());
+    for (int i = 0; i < m_record.count(); ++i)
+        m_kinds << kindOf(m_record, i);
 }
 
 bool ResultSet::next()
@@ -82,21 +84,23 @@ bool ResultSet::next()
 
 bool ResultSet::hasColumn(const QString &name) const
 {
-    return m_query.record().indexOf(name) >= 0;
+    return m_record.indexOf(name) >= 0;
 }
 
-int ResultSet::columnCount() const { return m_query.record().count(); }
+int ResultSet::columnCount() const { return m_record.count(); }
 
-QString ResultSet::columnName(int index) const { return m_query.record().fieldName(index); }
+QString ResultSet::columnName(int index) const { return m_record.fieldName(index); }
 
 QVariant ResultSet::value(int index) const
 {
-    return m_connection->dialect().fromDb(m_query.value(index), kindOf(m_query, index));
+    if (index < 0 || index >= m_kinds.size())
+        throw DbError(QStringLiteral("The result has no column %1.").arg(index + 1));
+    return m_connection->dialect().fromDb(m_query.value(index), m_kinds[index]);
 }
 
 QVariant ResultSet::value(const QString &name) const
 {
-    const int index = m_query.record().indexOf(name);
+    const int index = m_record.indexOf(name);
     if (index < 0)
         throw DbError(QStringLiteral("The result has no column %1.").arg(name));
     return value(index);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "db/FieldKind.h"
+
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -36,6 +40,8 @@ public:
 private:
     QSqlQuery m_query;
     const Connection *m_connection;
+    QSqlRecord m_record;
+    QVector<FieldKind> m_kinds;
 };
 
 // The shared statement object: inserts, updates, deletes and one-off selects.

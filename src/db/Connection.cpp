@@ -80,6 +80,7 @@ void Connection::open(const QString &userName, const QString &password)
             bool ok = false;
             const int p = port.toInt(&ok);
             if (!ok || p <= 0 || p > 65535) {
+                db = QSqlDatabase();
                 QSqlDatabase::removeDatabase(m_name);
                 throw DbError(QStringLiteral("The port \"%1\" in the connection string is not a port number.").arg(port));
             }
@@ -104,6 +105,7 @@ void Connection::open(const QString &userName, const QString &password)
     }
 
     if (!db.isValid()) {
+        db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw DbError(QStringLiteral("The database driver for %1 is not installed.").arg(ConnectionString::providerName(engine)));
     }
