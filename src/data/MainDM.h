@@ -3,10 +3,14 @@
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
 
 #include <QDate>
 #include <QObject>
 #include <QStringList>
+
+#include <type_traits>
 
 // How the data module reaches the main window: one call to refresh the status
 // bar's figures after a task or a booking was saved.
@@ -48,6 +52,9 @@ public:
 
     void setTotalsListener(TotalsListener *listener) { m_totals = listener; }
 
+    // --- Project structure ------------------------------------------------------
+    Dataset *OpenProjects();
+
     // --- Components ------------------------------------------------------------
     Connection *connection() { return &m_connection; }
     Command &command() { return m_command; }
@@ -62,6 +69,29 @@ public:
 protected:
     // Shows a database failure under the application's title.
     void showError(const QString &text) const;
+
+    // Runs a database action; a failure is shown and `failed` answered instead.
+    template <typename Action, typename Result = std::invoke_result_t<Action>>
+    Result guarded(Action &&action, Result failed = Result{})
+    {
+        try {
+            return action();
+        } catch (const DbError &e) {
+            showError(e.text());
+            return failed;
+        }
+    }
+    // Runs statements all or nothing: a failure is shown and nothing stays done.
+    template <typename Action>
+    bool inTransaction(Action &&action)
+    {
+        return guarded([&] {
+            Transaction tx(m_connection);
+            action();
+            tx.commit();
+            return true;
+        }, false);
+    }
 
     Command m_command;
     QString m_user;
