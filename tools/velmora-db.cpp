@@ -28,7 +28,7 @@ const char kUsage[] =
     "Usage:\n"
     "  velmora-db create <connection string> [--user NAME --password PW]\n"
     "      Prepares an empty database: the tables and the version row.\n"
-    "      SQLite: creates the file, which must not exist yet (or be empty).\n"
+    "      SQLite: creates the file, which must not exist yet or hold no tables.\n"
     "      PostgreSQL: the database must exist (createdb) and hold no tables.\n"
     "  velmora-db demo <connection string> [--user NAME --password PW]\n"
     "      Fills a small demo team into a database without projects, creating\n"
@@ -281,9 +281,15 @@ void createEmpty(Connection &connection, const Target &t)
 {
     if (t.cs.engine() == Engine::SQLite) {
         const QString path = sqlitePath(t.cs);
-        if (!sqliteFileIsBlank(path))
-            throw ToolError{QStringLiteral("The database file \"%1\" already exists.").arg(path)};
         const bool existed = QFileInfo::exists(path);
+        if (!sqliteFileIsBlank(path)) {
+            // A database file without tables counts as empty, as on a server.
+            open(connection, t);
+            if (!tableNames(connection).isEmpty())
+                throw ToolError{QStringLiteral("The database file \"%1\" already exists.").arg(path)};
+            Schema::create(connection);
+            return;
+        }
         createSqliteFile(path);
         try {
             open(connection, t);
@@ -327,7 +333,7 @@ int runDemo(const Options &o)
 {
     const Target t = targetOf(o, o.positional[0]);
     Connection connection;
-    if (t.cs.engine() == Engine::SQLite && sqliteFileIsBlank(sqlitePath(t.cs))) {
+    if (t.cs.engine() == Engine::SQLite && !QFileInfo::exists(sqlitePath(t.cs))) {
         createEmpty(connection, t);
     } else {
         open(connection, t);
