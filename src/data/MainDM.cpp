@@ -13,6 +13,19 @@ TdmMain::TdmMain(QObject *parent)
       Types(new Dataset(&m_connection, QStringLiteral("Types"), this)),
       TotalHours(new Dataset(&m_connection, QStringLiteral("TotalHours"), this)),
       OpenedTasksCount(new Dataset(&m_connection, QStringLiteral("OpenedTasksCount"), this)),
+      Groups(new Dataset(&m_connection, QStringLiteral("Groups"), this)),
+      Parts(new Dataset(&m_connection, QStringLiteral("Parts"), this)),
+      Tasks(new Dataset(&m_connection, QStringLiteral("Tasks"), this)),
+      TaskAttribs(new Dataset(&m_connection, QStringLiteral("TaskAttribs"), this)),
+      Task(new Dataset(&m_connection, QStringLiteral("Task"), this)),
+      dsetBoundHours(new Dataset(&m_connection, QStringLiteral("dsetBoundHours"), this)),
+      GroupTimesheet(new Dataset(&m_connection, QStringLiteral("GroupTimesheet"), this)),
+      PartTimesheet(new Dataset(&m_connection, QStringLiteral("PartTimesheet"), this)),
+      TaskTimesheet(new Dataset(&m_connection, QStringLiteral("TaskTimesheet"), this)),
+      TaskAttachments(new Dataset(&m_connection, QStringLiteral("TaskAttachments"), this)),
+      PartAttachments(new Dataset(&m_connection, QStringLiteral("PartAttachments"), this)),
+      GroupAttachments(new Dataset(&m_connection, QStringLiteral("GroupAttachments"), this)),
+      Attachment(new Dataset(&m_connection, QStringLiteral("Attachment"), this)),
       m_command(m_connection)
 {
     setObjectName(QStringLiteral("dmMain"));
@@ -52,11 +65,40 @@ void TdmMain::DataModuleCreate()
     TotalHours->setReadOnly(true);
     OpenedTasksCount->setSql(QStringLiteral("select count(*)\nfrom TASKS\nwhere\nTSK_CURASSIGNID = :PersonID\nand\n(\n(TSK_COMPLETE < 100)\nor\n(TSK_COMPLETE is null)\n)"));
     OpenedTasksCount->setReadOnly(true);
+
+    setupStructure();
+    setupTaskRecord();
+    setupTimesheet();
+    setupAttachments();
+    setupMembers();
 }
 
 void TdmMain::showError(const QString &text) const
 {
     Messages::instance().error(AppInfo::title(), text);
+}
+
+Dataset *TdmMain::openListing(Dataset *dataset, const QVariantList &parameters)
+{
+    if (!IsConnected())
+        return nullptr;
+    guarded([&] {
+        dataset->setParameters(parameters);
+        dataset->openOrRequery();
+        return true;
+    }, false);
+    return dataset->isOpen() ? dataset : nullptr;
+}
+
+void TdmMain::refreshTotals()
+{
+    if (!m_totals)
+        return;
+    // The row is saved already; a failed count must not look like a failed save.
+    guarded([this] {
+        m_totals->ShowTotals(OpenTaskCount(), HoursToday());
+        return true;
+    }, false);
 }
 
 bool TdmMain::IsConnected() const

@@ -10,7 +10,16 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
 #include <type_traits>
+
+// The colouring facts of a task node in the tree.
+struct TaskStateFlags
+{
+    bool approved = false;
+    bool assigned = false;
+    bool overdue = false;
+};
 
 // How the data module reaches the main window: one call to refresh the status
 // bar's figures after a task or a booking was saved.
@@ -52,8 +61,74 @@ public:
 
     void setTotalsListener(TotalsListener *listener) { m_totals = listener; }
 
-    // --- Project structure ------------------------------------------------------
+    // --- Project structure (MainDMStructure.cpp) -------------------------------
+    // Listings answer their dataset on its first row, or nullptr when not
+    // connected or when opening failed.
     Dataset *OpenProjects();
+    Dataset *OpenGroups(int projectId);
+    Dataset *OpenParts(int groupId);
+    Dataset *OpenTasks(int partId);
+    void SetIncludeCompleted(bool value) { m_includeCompleted = value; }
+
+    // New identifiers, 0 on failure.
+    int CreateProject(const QString &name);
+    int CreateGroup(int projectId, const QString &name);
+    int CreatePart(int groupId, const QString &name);
+    int CreateTask(int partId, const QString &name);
+
+    bool RenameProject(int id, const QString &newName);
+    bool RenameGroup(int id, const QString &newName);
+    bool RenamePart(int id, const QString &newName);
+    bool RenameTask(int id, const QString &newName);
+
+    // All or nothing, attachments and children included.
+    bool DeleteProject(int id);
+    bool DeleteGroup(int id);
+    bool DeletePart(int id);
+    bool DeleteTask(int id);
+
+    // True when nothing refers to the row; false also when the count failed.
+    bool CanDeleteProject(int id);
+    bool CanDeleteGroup(int id);
+    bool CanDeletePart(int id);
+    bool CanDeleteTask(int id);
+    bool CanDeletePerson(int personId);
+    bool CanDeleteType(int typeId);
+
+    int ProjectOfTask(int taskId);
+    bool AddTaskTypeToFilter(int taskId);
+
+    // --- Task record (MainDMTask.cpp) ---------------------------------------------
+    Dataset *OpenTask(int taskId);
+    TaskStateFlags TaskState(int taskId);
+    void TaskBeforePost();
+    void TaskAfterPost();
+
+    // --- Timesheet (MainDMTimesheet.cpp) ------------------------------------------
+    void SetDateRange(const QDate &a, const QDate &b);
+    Dataset *OpenGroupTimesheet(int groupId);
+    Dataset *OpenPartTimesheet(int partId);
+    Dataset *OpenTaskTimesheet(int taskId);
+    void TaskTimesheetAfterInsert();
+    void TaskTimesheetAfterEdit();
+    void TaskTimesheetBeforePost();
+    void TaskTimesheetAfterPost();
+
+    // --- Attachments (MainDMAttachments.cpp) --------------------------------------
+    int AddAttachment(const QString &filePath, int taskId);
+    bool SaveAttachmentToFile(const QString &filePath, int attachmentId);
+    bool DeleteAttachment(int attachmentId);
+    Dataset *OpenTaskAttachments(int taskId);
+    Dataset *OpenPartAttachments(int partId);
+    Dataset *OpenGroupAttachments(int groupId);
+
+    // --- Members, managers and types (MainDMMembers.cpp) --------------------------
+    void PeopleBeforePost();
+    void PeopleBeforeDelete();
+    void TablesAfterInsert(Dataset &dataset);
+    void TablesAfterPost(Dataset &dataset);
+    void TablesAfterCancel(Dataset &dataset);
+    QString GetPersonMail(int personId);
 
     // --- Components ------------------------------------------------------------
     Connection *connection() { return &m_connection; }
@@ -65,14 +140,28 @@ public:
     Dataset *const Types;
     Dataset *const TotalHours;
     Dataset *const OpenedTasksCount;
+    Dataset *const Groups;
+    Dataset *const Parts;
+    Dataset *const Tasks;
+    Dataset *const TaskAttribs;
+    Dataset *const Task;
+    Dataset *const dsetBoundHours;
+    Dataset *const GroupTimesheet;
+    Dataset *const PartTimesheet;
+    Dataset *const TaskTimesheet;
+    Dataset *const TaskAttachments;
+    Dataset *const PartAttachments;
+    Dataset *const GroupAttachments;
+    // The row last added by AddAttachment; never opened here, its contents may be large.
+    Dataset *const Attachment;
 
 protected:
     // Shows a database failure under the application's title.
     void showError(const QString &text) const;
 
     // Runs a database action; a failure is shown and `failed` answered instead.
-    template <typename Action, typename Result = std::invoke_result_t<Action>>
-    Result guarded(Action &&action, Result failed = Result{})
+    template <typename Action>
+    std::invoke_result_t<Action> guarded(Action &&action, std::invoke_result_t<Action> failed = {})
     {
         try {
             return action();
@@ -106,6 +195,21 @@ protected:
 
 private:
     void DataModuleCreate();
+    // Each concern defines its datasets and wires its handlers.
+    void setupStructure();
+    void setupTaskRecord();
+    void setupTimesheet();
+    void setupAttachments();
+    void setupMembers();
+
+    // Binds the parameters, opens or re-queries; nullptr when not connected or failed.
+    Dataset *openListing(Dataset *dataset, const QVariantList &parameters);
+    // Runs the task attribute lookup; false when the task does not exist.
+    bool lookupTaskAttribs(int taskId);
+    bool renameRow(const QString &sql, int id, const QString &newName);
+    // A count of rows referring to something; nothing when the count failed.
+    std::optional<int> referenceCount(const QString &sql, int id);
+    void refreshTotals();
     bool checkVersion();
     void findCurrentUser();
 };

@@ -1,0 +1,92 @@
+#include "data/MainDM.h"
+
+#include "platform/Messages.h"
+
+void TdmMain::setupMembers()
+{
+    for (Dataset *ds : {People, Types, Managers}) {
+        ds->afterInsert = [this](Dataset &d) { TablesAfterInsert(d); };
+        ds->afterPost = [this](Dataset &d) { TablesAfterPost(d); };
+        ds->afterCancel = [this](Dataset &d) { TablesAfterCancel(d); };
+    }
+    People->beforePost = [this](Dataset &) { PeopleBeforePost(); };
+    People->beforeDelete = [this](Dataset &) { PeopleBeforeDelete(); };
+}
+
+void TdmMain::PeopleBeforePost()
+{
+    Field *nameField = People->fieldByName(QStringLiteral("PRN_NAME"));
+    // Only a to z: names compare with the login name as typed elsewhere.
+    QString name = nameField->asString();
+    for (QChar &c : name)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    nameField->setValue(name);
+
+    int from = 0, to = name.size();
+    while (from < to && name.at(from) <= QLatin1Char(' '))
+        ++from;
+    while (to > from && name.at(to - 1) <= QLatin1Char(' '))
+        --to;
+    if (from == to)
+        throw Abort();
+    // The assignments window uses these two as entries of its person list.
+    if (name == QLatin1String("-UNASSIGNED-") || name == QLatin1String("-ALL-"))
+        throw Abort();
+}
+
+void TdmMain::PeopleBeforeDelete()
+{
+    const int id = People->fieldByName(QStringLiteral("PRN_ID"))->asInteger();
+    const std::optional<int> bookings = referenceCount(QStringLiteral("select count(*) from HOURS where HOR_PERSONID=:PersonID"), id);
+    if (!bookings)
+        throw Abort(); // the failure was shown
+    if (*bookings > 0) {
+        Messages::instance().warning(AppInfo::title(), QStringLiteral("User \"%1\" has timesheet information and cannot be deleted!")
+                                                           .arg(People->fieldByName(QStringLiteral("PRN_NAME"))->asString()));
+        throw Abort();
+    }
+    // The member goes here too, in the same transaction as what refers to them,
+    // so a failure leaves everything as it was; the dataset's own delete then
+    // finds no row left.
+    Transaction tx(m_connection);
+    m_command.execute(QStringLiteral("delete from MANAGERS where PM_PERSONID=:PersonID"), {id});
+    m_command.execute(QStringLiteral("update TASKS set TSK_CURASSIGNID=NULL where TSK_CURASSIGNID=:PersonID"), {id});
+    m_command.execute(QStringLiteral("update TASKS set TSK_ISSUEDPERSONID=NULL where TSK_ISSUEDPERSONID=:PersonID"), {id});
+    m_command.execute(QStringLiteral("delete from PERSONS where PRN_ID=:PersonID"), {id});
+    tx.commit();
+}
+
+void TdmMain::TablesAfterInsert(Dataset &dataset)
+{
+    dataset.tag = 1;
+}
+
+void TdmMain::TablesAfterCancel(Dataset &dataset)
+{
+    dataset.tag = 0;
+}
+
+void TdmMain::TablesAfterPost(Dataset &dataset)
+{
+    if (dataset.tag != 1)
+        return;
+    // Reopened so the new row shows its identity and stands in the row order.
+    dataset.disableControls();
+    try {
+        dataset.close();
+        dataset.tag = 0;
+        dataset.open();
+    } catch (...) {
+        dataset.enableControls();
+        throw;
+    }
+    dataset.enableControls();
+}
+
+QString TdmMain::GetPersonMail(int personId)
+{
+    // Read without moving, so the member being shown or edited stays current.
+    return guarded([&] { return People->lookup(QStringLiteral("PRN_ID"), personId, QStringLiteral("PRN_MAIL")).toString(); },
+                   QString());
+}

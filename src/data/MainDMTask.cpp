@@ -1,0 +1,84 @@
+#include "data/MainDM.h"
+
+#include "platform/Messages.h"
+
+#include <QDateTime>
+
+void TdmMain::setupTaskRecord()
+{
+    Task->setSql(QStringLiteral("select TSK_ID, TSK_PARTID,\n"
+                                "TSK_TYPEID, TSK_ISSUEDPERSONID,\n"
+                                "TSK_CURASSIGNID, TSK_DESC, TSK_ISSUEDATE,\n"
+                                "TSK_ESTIMATEDATE, TSK_ESTIMATEHOURS,\n"
+                                "TSK_COMPLETE, TSK_COMPLETEDATE, TSK_NOTES\n"
+                                "from TASKS\n"
+                                "where TSK_ID = :TaskID"));
+    Task->defineField(QStringLiteral("TSK_ID"))->readOnly = true;
+    for (const char *name : {"TSK_PARTID", "TSK_TYPEID", "TSK_ISSUEDPERSONID", "TSK_CURASSIGNID", "TSK_DESC",
+                             "TSK_ISSUEDATE", "TSK_ESTIMATEDATE", "TSK_ESTIMATEHOURS", "TSK_COMPLETE",
+                             "TSK_COMPLETEDATE", "TSK_NOTES"})
+        Task->defineField(QString::fromLatin1(name));
+    Task->beforePost = [this](Dataset &) { TaskBeforePost(); };
+    Task->afterPost = [this](Dataset &) { TaskAfterPost(); };
+
+    dsetBoundHours->setSql(QStringLiteral("select\n"
+                                          "min(HOR_DATE) as FIRSTDATE,\n"
+                                          "max(HOR_DATE) as LASTDATE\n"
+                                          "from HOURS\n"
+                                          "where HOR_TASKID = :TaskID"));
+    dsetBoundHours->defineField(QStringLiteral("FIRSTDATE"), FieldKind::DateTime);
+    dsetBoundHours->defineField(QStringLiteral("LASTDATE"), FieldKind::DateTime);
+    dsetBoundHours->setReadOnly(true);
+}
+
+Dataset *TdmMain::OpenTask(int taskId)
+{
+    return openListing(Task, {taskId});
+}
+
+void TdmMain::TaskBeforePost()
+{
+    // A failure reading the bounds stops the save and reaches whoever asked for it.
+    dsetBoundHours->setParameters({Task->fieldByName(QStringLiteral("TSK_ID"))->value()});
+    dsetBoundHours->openOrRequery();
+    const Field *first = dsetBoundHours->fieldByName(QStringLiteral("FIRSTDATE"));
+    const Field *last = dsetBoundHours->fieldByName(QStringLiteral("LASTDATE"));
+    const Field *issued = Task->fieldByName(QStringLiteral("TSK_ISSUEDATE"));
+    const Field *completed = Task->fieldByName(QStringLiteral("TSK_COMPLETEDATE"));
+
+    auto refuse = [this](const char *text) {
+        Messages::instance().warning(AppInfo::mainCaption(), QString::fromLatin1(text));
+        Task->cancel();
+        throw Abort();
+    };
+    if (!issued->isNull() && !first->isNull() && first->asDateTime() < issued->asDateTime())
+        refuse("Issued date cannot be later than existing timesheet information!");
+    if (!completed->isNull() && !last->isNull() && last->asDateTime() > completed->asDateTime())
+        refuse("Completion date cannot be earlier than existing timesheet information!");
+    if (!completed->isNull() && !issued->isNull() && issued->asDateTime() > completed->asDateTime())
+        refuse("Completion date cannot be earlier than date issued!");
+
+    Field *complete = Task->fieldByName(QStringLiteral("TSK_COMPLETE"));
+    if (complete->isNull())
+        complete->setValue(0);
+}
+
+void TdmMain::TaskAfterPost()
+{
+    refreshTotals();
+}
+
+TaskStateFlags TdmMain::TaskState(int taskId)
+{
+    return guarded([&] {
+        TaskStateFlags state;
+        if (!lookupTaskAttribs(taskId))
+            return state;
+        const Field *estimate = TaskAttribs->fieldByName(QStringLiteral("TSK_ESTIMATEDATE"));
+        state.approved = !TaskAttribs->fieldByName(QStringLiteral("TSK_COMPLETEDATE"))->isNull();
+        state.assigned = TaskAttribs->fieldByName(QStringLiteral("TSK_CURASSIGNID"))->asInteger() > 0;
+        // No estimate reads as the earliest date: such a task is always late.
+        state.overdue = !state.approved && (estimate->isNull() || QDateTime::currentDateTime() > estimate->asDateTime());
+        return state;
+    }, TaskStateFlags{});
+}
