@@ -1,0 +1,154 @@
+#include "DataFixture.h"
+
+namespace {
+
+class TaskRulesTest : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        dm.setTotalsListener(&totals);
+        partId = part(group(project()));
+    }
+    QVariant stored(int taskId, const char *column)
+    {
+        return value(QString("select %1 from TASKS where TSK_ID = :ID").arg(column), {taskId});
+    }
+
+    TotalsSpy totals;
+    int partId = 0;
+};
+
+TEST_P(TaskRulesTest, DatesThatContradictTheBookingsOrEachOtherAreRefusedAndUndone)
+{
+    const QDate may3(2026, 5, 3), may4(2026, 5, 4), may5(2026, 5, 5), may10(2026, 5, 10), may12(2026, 5, 12);
+    const struct
+    {
+        const char *name;
+        QList<QDate> bookings;
+        QDate issue, completion;
+        const char *refusal; // nullptr: saved
+    } cases[] = {
+        {"issued after the first booking", {may3, may12}, may4, {}, "Issued date cannot be later than existing timesheet information!"},
+        {"issued on the first booking", {may3, may12}, may3, {}, nullptr},
+        {"approved before the last booking", {may3, may12}, may3, may10, "Completion date cannot be earlier than existing timesheet information!"},
+        {"approved on the last booking", {may3, may12}, may3, may12, nullptr},
+        {"approved before issue", {}, may5, may4, "Completion date cannot be earlier than date issued!"},
+        {"approved on the issue day", {}, may5, may5, nullptr},
+        {"no bookings, any dates in order", {}, may3, may12, nullptr},
+        {"the first failing check decides", {may3, may12}, may4, may10, "Issued date cannot be later than existing timesheet information!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const int t = task(partId, {}, "before");
+        for (const QDate &d : c.bookings)
+            book(t, me, d, 1);
+        ASSERT_EQ(dm.OpenTask(t), dm.Task);
+        dm.Task->edit();
+        dm.Task->fieldByName("TSK_DESC")->setValue("after");
+        dm.Task->fieldByName("TSK_ISSUEDATE")->setValue(c.issue);
+        dm.Task->fieldByName("TSK_COMPLETEDATE")->setValue(c.completion.isValid() ? QVariant(c.completion) : QVariant());
+        if (c.refusal) {
+            EXPECT_THROW(dm.Task->post(), Abort);
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].kind, "warning");
+            EXPECT_EQ(messages.shown[0].title, "Velmora - Management Console 1.0");
+            EXPECT_EQ(messages.shown[0].text, c.refusal);
+            EXPECT_EQ(dm.Task->state(), Dataset::State::Browse) << "pending changes are discarded";
+            EXPECT_EQ(dm.Task->fieldByName("TSK_DESC")->asString(), "before");
+            EXPECT_TRUE(dm.Task->fieldByName("TSK_COMPLETEDATE")->isNull());
+            EXPECT_EQ(stored(t, "TSK_DESC").toString(), "before");
+            EXPECT_TRUE(stored(t, "TSK_COMPLETEDATE").isNull());
+        } else {
+            EXPECT_NO_THROW(dm.Task->post());
+            EXPECT_TRUE(messages.shown.isEmpty()) << messages.last().toStdString();
+            EXPECT_EQ(stored(t, "TSK_DESC").toString(), "after");
+            EXPECT_EQ(dm.Task->fieldByName("TSK_ISSUEDATE")->asDate(), c.issue);
+            EXPECT_EQ(QDateTime(stored(t, "TSK_ISSUEDATE").toDateTime()).date(), c.issue);
+        }
+    }
+}
+
+TEST_P(TaskRulesTest, ASavedRecordGetsAPercentAndRefreshesTheStatusBar)
+{
+    const QDate today = QDate::currentDate();
+    const int t = task(partId, {{}, me, today}, "mine");
+    sql().execute("update TASKS set TSK_COMPLETE = NULL where TSK_ID = :ID", {t});
+    task(partId, {{}, me, {}, {}, {}, 100}, "done"); // not counted as open
+    book(t, me, today, 2.5);
+
+    ASSERT_TRUE(dm.OpenTask(t));
+    dm.Task->edit();
+    dm.Task->fieldByName("TSK_ESTIMATEHOURS")->setValue(6.5);
+    dm.Task->post();
+    EXPECT_EQ(stored(t, "TSK_COMPLETE").toInt(), 0);
+    EXPECT_FALSE(stored(t, "TSK_COMPLETE").isNull()) << "a NULL percent is saved as 0";
+    EXPECT_DOUBLE_EQ(stored(t, "TSK_ESTIMATEHOURS").toDouble(), 6.5);
+    ASSERT_EQ(totals.calls.size(), 1);
+    EXPECT_EQ(totals.calls[0].first, 1);
+    EXPECT_DOUBLE_EQ(totals.calls[0].second, 2.5);
+
+    // A refused save refreshes nothing.
+    dm.Task->edit();
+    dm.Task->fieldByName("TSK_ISSUEDATE")->setValue(today.addDays(1));
+    EXPECT_THROW(dm.Task->post(), Abort);
+    EXPECT_EQ(totals.calls.size(), 1);
+}
+
+TEST_P(TaskRulesTest, OpeningAMissingTaskGivesAnEmptyRecordAndNotConnectedGivesNone)
+{
+    ASSERT_EQ(dm.OpenTask(4242), dm.Task);
+    EXPECT_TRUE(dm.Task->isEmpty());
+    const int t = task(partId, {}, "there");
+    ASSERT_TRUE(dm.OpenTask(t));
+    EXPECT_EQ(dm.Task->fieldByName("TSK_DESC")->asString(), "there");
+    EXPECT_TRUE(dm.Task->fieldByName("TSK_ID")->readOnly);
+    dm.Disconnect();
+    EXPECT_EQ(dm.OpenTask(t), nullptr);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_P(TaskRulesTest, AFailureReadingTheBookingsStopsTheSaveAndReachesTheCaller)
+{
+    const int t = task(partId, {}, "before");
+    ASSERT_TRUE(dm.OpenTask(t));
+    db().exec("drop table HOURS");
+    dm.Task->edit();
+    dm.Task->fieldByName("TSK_DESC")->setValue("after");
+    EXPECT_THROW(dm.Task->post(), DbError);
+    EXPECT_EQ(dm.Task->state(), Dataset::State::Edit);
+    EXPECT_EQ(stored(t, "TSK_DESC").toString(), "before");
+}
+
+TEST_P(TaskRulesTest, TaskStateSaysApprovedAssignedAndOverdue)
+{
+    const QDate today = QDate::currentDate();
+    const struct
+    {
+        const char *name;
+        TaskRow row;
+        bool approved, assigned, overdue;
+    } cases[] = {
+        {"due tomorrow, unassigned", {{}, {}, {}, {}, today.addDays(1)}, false, false, false},
+        {"due today is late already", {{}, me, {}, {}, today}, false, true, true},
+        {"no due date is always late", {{}, me, {}, {}, {}}, false, true, true},
+        {"approved is never late", {{}, me, {}, today.addDays(-5), today.addDays(-9)}, true, true, false},
+    };
+    for (const auto &c : cases) {
+        const TaskStateFlags s = dm.TaskState(task(partId, c.row));
+        EXPECT_EQ(s.approved, c.approved) << c.name;
+        EXPECT_EQ(s.assigned, c.assigned) << c.name;
+        EXPECT_EQ(s.overdue, c.overdue) << c.name;
+    }
+    const TaskStateFlags none = dm.TaskState(4242);
+    EXPECT_FALSE(none.approved || none.assigned || none.overdue);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+VELMORA_INSTANTIATE_ENGINES(TaskRulesTest);
+
+} // namespace
