@@ -136,8 +136,11 @@ void TdmMain::TaskTimesheetBeforePost()
     if (!stored.isValid())
         throw Abort(); // the failure was shown
     double total = stored.toDouble() + hours->asFloat();
+    // The sum holds the entry's stored hours only where it is stored: moved to
+    // another day or member, subtracting them would make room for more than 24.
     const QVariant before = hours->oldValue();
-    if (before.isValid() && !before.isNull())
+    if (before.isValid() && !before.isNull() && day->oldValue().toDate() == day->asDate()
+        && personId->oldValue().toInt() == personId->asInteger())
         total -= before.toDouble();
     // Hours are fractions: allow for the rounding of a sum that is exactly 24.
     if (total > 24.0 + 1e-9)
