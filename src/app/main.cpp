@@ -1,20 +1,37 @@
 #include "data/MainDM.h"
-#include "platform/QtMessages.h"
-#include "ui/main/StartWindow.h"
+#include "platform/QtPlatform.h"
+#include "ui/main/AboutForm.h"
+#include "ui/main/MainForm.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Brantle"));
-    QtMessages messages;
-    Messages::setInstance(&messages);
-    TdmMain dm;
-    StartWindow window(&dm);
-    window.show();
+    installQtPlatform();
+
+    // The About box stands in as the splash while the windows are made.
+    auto splash = std::make_unique<TfrmAbout>();
+    splash->showAsSplash();
+
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(splash->windowIcon());
+
+    // The main window first: it is the application's main window and must not
+    // need the data module while it is being made.
+    auto frmMain = std::make_unique<TfrmMain>();
+    auto dmMain = std::make_unique<TdmMain>();
+    frmMain->setDataModule(dmMain.get());
+    // The assignments and quick approve windows join here, hidden, once they exist.
+
+    splash.reset();
+    frmMain->show();
     const int rc = app.exec();
-    Messages::setInstance(nullptr);
+
+    frmMain.reset();
+    dmMain.reset();
     return rc;
 }

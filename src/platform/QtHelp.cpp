@@ -1,0 +1,88 @@
+#include "platform/QtHelp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+
+// The pages live in a static library; its resources need an explicit start,
+// made outside any namespace as Qt's macro requires.
+static void initHelpResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(help);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+// "context=page#anchor" lines; each window's issue adds its own lines.
+QHash<int, QString> readContexts()
+{
+    initHelpResources();
+    QHash<int, QString> map;
+    QFile file(QStringLiteral(":/help/contexts.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return map;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char('#')) || eq <= 0)
+            continue;
+        bool ok = false;
+        const int context = line.left(eq).trimmed().toInt(&ok);
+        if (ok)
+            map.insert(context, line.mid(eq + 1).trimmed());
+    }
+    return map;
+}
+
+} // namespace
+
+QUrl QtHelp::pageFor(int context)
+{
+    static const QHash<int, QString> contexts = readContexts();
+    return QUrl(QStringLiteral("qrc:/help/") + contexts.value(context, QStringLiteral("index.html")));
+}
+
+void QtHelp::show(int context)
+{
+    initHelpResources();
+    if (!m_window) {
+        auto *window = new QWidget(nullptr, Qt::Window);
+        window->setObjectName(QStringLiteral("frmHelp"));
+        window->setWindowTitle(QStringLiteral("Velmora Help"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_browser = new QTextBrowser(window);
+        m_browser->setObjectName(QStringLiteral("txtHelp"));
+        m_browser->setOpenExternalLinks(true);
+        auto *contents = new QPushButton(QStringLiteral("&Contents"), window);
+        contents->setObjectName(QStringLiteral("btnContents"));
+        auto *back = new QPushButton(QStringLiteral("&Back"), window);
+        back->setObjectName(QStringLiteral("btnBack"));
+        QObject::connect(contents, &QPushButton::clicked, m_browser, &QTextBrowser::home);
+        QObject::connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+        QObject::connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+        back->setEnabled(false);
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(contents);
+        buttons->addWidget(back);
+        buttons->addStretch();
+        auto *layout = new QVBoxLayout(window);
+        layout->addLayout(buttons);
+        layout->addWidget(m_browser);
+        window->resize(560, 480);
+        m_browser->setSource(QUrl(QStringLiteral("qrc:/help/index.html")));
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+        m_window = window;
+    }
+    m_browser->setSource(pageFor(context));
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}

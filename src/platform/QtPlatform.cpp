@@ -1,0 +1,39 @@
+#include "platform/QtPlatform.h"
+
+#include "platform/QtConnectionEditor.h"
+#include "platform/QtHelp.h"
+#include "platform/QtMessages.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+
+QString QtFileDialogs::openFileName(QWidget *owner, const QString &caption, const QString &startPath,
+                                    const QString &filter)
+{
+    return QFileDialog::getOpenFileName(owner, caption, startPath, filter);
+}
+
+QString QtFileDialogs::saveFileName(QWidget *owner, const QString &caption, const QString &startPath,
+                                    const QString &filter)
+{
+    return QFileDialog::getSaveFileName(owner, caption, startPath, filter);
+}
+
+bool QtShell::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void installQtPlatform()
+{
+    static QtMessages messages;
+    static QtFileDialogs fileDialogs;
+    static QtShell shell;
+    static QtHelp help;
+    static QtConnectionEditor connectionEditor;
+    Messages::setInstance(&messages);
+    FileDialogs::setInstance(&fileDialogs);
+    Shell::setInstance(&shell);
+    Help::setInstance(&help);
+    ConnectionEditor::setInstance(&connectionEditor);
+}

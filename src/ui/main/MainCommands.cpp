@@ -1,0 +1,115 @@
+// The main window's command set and its enabling rules.
+#include "ui/main/MainForm.h"
+
+#include "ui/main/ActionList.h"
+#include "ui/main/ProjectTree.h"
+#include "ui/main/ToolIcons.h"
+
+#include <QAction>
+
+void TfrmMain::createActions()
+{
+    struct Def
+    {
+        QAction **member;
+        const char *name;
+        const char *caption;
+        const char *hint; // nullptr: as the caption
+        QKeySequence shortcut;
+        const char *glyph;
+        QColor colour;
+    };
+    const QColor connectColour(0x2e, 0x7d, 0x32), viewColour(0x00, 0x79, 0x6b), projectColour(0x1f, 0x4e, 0x8c),
+        itemColour(0xd8, 0x6b, 0x00), attachColour(0x6a, 0x1b, 0x9a), editColour(0x79, 0x55, 0x48),
+        reviewColour(0xad, 0x14, 0x57);
+    const Def defs[] = {
+        {&cmdConnect, "cmdConnect", "Connect to database", nullptr, QKeySequence(Qt::CTRL | Qt::Key_N), "\u21c4", connectColour},
+        {&cmdFilter, "cmdFilter", "Filter", "Set filter for tasks and timesheet", QKeySequence(Qt::CTRL | Qt::Key_I), "F", viewColour},
+        {&cmdRefresh, "cmdRefresh", "Refresh", "Refresh the tree", QKeySequence(Qt::CTRL | Qt::Key_R), "\u21bb", viewColour},
+        {&cmdCreateProject, "cmdCreateProject", "Create New Project", nullptr, QKeySequence(Qt::CTRL | Qt::Key_J), "P+", projectColour},
+        {&cmdRenameProject, "cmdRenameProject", "Rename project", nullptr, QKeySequence(Qt::CTRL | Qt::Key_E), "P\u270e", projectColour},
+        {&cmdDeleteProject, "cmdDeleteProject", "Delete project", nullptr, QKeySequence(Qt::CTRL | Qt::Key_D), "P\u2212", projectColour},
+        {&cmdInsNode, "cmdInsNode", "Insert item", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Insert), "+", itemColour},
+        {&cmdEditNode, "cmdEditNode", "Edit item", nullptr, QKeySequence(Qt::Key_F2), "\u270e", itemColour},
+        {&cmdDelNode, "cmdDelNode", "Delete Item", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Delete), "\u2212", itemColour},
+        {&cmdAttach, "cmdAttach", "Attach file to task", nullptr, QKeySequence(Qt::CTRL | Qt::Key_T), "A+", attachColour},
+        {&cmdDetach, "cmdDetach", "Remove attachment", nullptr, QKeySequence(Qt::CTRL | Qt::Key_U), "A\u2212", attachColour},
+        {&cmdNotes, "cmdNotes", "Edit task notes", nullptr, QKeySequence(Qt::CTRL | Qt::Key_O), "\u00b6", attachColour},
+        {&cmdTypes, "cmdTypes", "Edit task types", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Y), "T", editColour},
+        {&cmdPeople, "cmdPeople", "Edit members", nullptr, QKeySequence(Qt::CTRL | Qt::Key_M), "M", editColour},
+        {&cmdSettings, "cmdSettings", "Settings", nullptr, QKeySequence(Qt::CTRL | Qt::Key_F1), "\u2699", editColour},
+        {&cmdAssigments, "cmdAssigments", "Assigments", nullptr, QKeySequence(Qt::CTRL | Qt::Key_S), "\u2261", reviewColour},
+        {&cmdApprove, "cmdApprove", "Approve", nullptr, QKeySequence(Qt::CTRL | Qt::Key_V), "\u2713", reviewColour},
+        {&cmdReports, "cmdReports", "Reports", nullptr, QKeySequence(Qt::CTRL | Qt::Key_P), "R", reviewColour},
+    };
+    for (const Def &d : defs) {
+        const QString caption = QString::fromUtf8(d.caption);
+        *d.member = actsMain->add(QString::fromLatin1(d.name), caption, d.hint ? QString::fromUtf8(d.hint) : caption,
+                                  d.shortcut, ToolIcons::tile(QString::fromUtf8(d.glyph), d.colour));
+    }
+
+    actsMain->setHandler(cmdConnect, [this] { cmdConnectExecute(); });
+    actsMain->setHandler(cmdSettings, [this] { cmdSettingsExecute(); });
+
+    auto browse = [this] { return m_browseCommands; };
+    actsMain->setRule(cmdFilter, browse);
+    actsMain->setRule(cmdRefresh, browse);
+    actsMain->setRule(cmdAssigments, browse);
+    actsMain->setRule(cmdApprove, [this] { return m_managerCommands; });
+    actsMain->setRule(cmdReports, [this] { return m_managerCommands; });
+
+    for (QAction *a : {cmdCreateProject, cmdRenameProject, cmdDeleteProject})
+        actsMain->setRule(a, [this] { return UpdateProjectActions(); });
+    actsMain->setRule(cmdInsNode, [this] { return UpdateNodeActions(false); });
+    actsMain->setRule(cmdEditNode, [this] { return UpdateNodeActions(true); });
+    actsMain->setRule(cmdDelNode, [this] { return UpdateNodeActions(true); });
+    actsMain->setRule(cmdAttach, [this] { return cmdAttachUpdate(); });
+    actsMain->setRule(cmdNotes, [this] { return cmdAttachUpdate(); });
+    actsMain->setRule(cmdDetach, [this] { return cmdDetachUpdate(); });
+    actsMain->setRule(cmdTypes, [this] { return EditFormsActionsUpdate(); });
+    actsMain->setRule(cmdPeople, [this] { return EditFormsActionsUpdate(); });
+
+    // The other commands get their handlers with the windows that carry
+    // them out; until then they stay disabled.
+}
+
+bool TfrmMain::connected() const
+{
+    return dm && dm->IsConnected();
+}
+
+bool TfrmMain::manager() const
+{
+    return connected() && dm->IsManager();
+}
+
+bool TfrmMain::UpdateProjectActions()
+{
+    return !Tree->isEditing() && connected() && manager();
+}
+
+bool TfrmMain::UpdateNodeActions(bool needsNode)
+{
+    return connected() && manager() && focusWidget() == Tree && !Tree->isEditing()
+           && (!needsNode || Tree->selectedLevel() > 0);
+}
+
+bool TfrmMain::cmdAttachUpdate()
+{
+    return Tree->selectedLevel() == 3 && manager();
+}
+
+bool TfrmMain::cmdDetachUpdate()
+{
+    return connected() && manager() && attachmentSelected && attachmentSelected();
+}
+
+bool TfrmMain::EditFormsActionsUpdate()
+{
+    return connected() && !Tree->isEditing() && !(timesheetEditing && timesheetEditing()) && manager();
+}
+
+void TfrmMain::UpdateActions()
+{
+    actsMain->update();
+}

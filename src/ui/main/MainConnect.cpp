@@ -1,0 +1,128 @@
+// Connecting, logging in, the settings command and the status bar figures.
+#include "ui/main/MainForm.h"
+
+#include "db/DbError.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
+#include "settings/RegisterUnt.h"
+#include "ui/main/AboutForm.h"
+#include "ui/main/ActionList.h"
+#include "ui/main/LoginForm.h"
+#include "ui/main/MainStatusBar.h"
+#include "ui/main/ProjectTree.h"
+#include "ui/settings/SettingsForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+void TfrmMain::cmdConnectExecute()
+{
+    if (raiseReviewWindow())
+        return;
+    resetView();
+    if (!LoginStep())
+        return;
+    LoadProjects();
+    cmbProjects->setFocus();
+    TreeChange(Tree->currentItem());
+}
+
+void TfrmMain::resetView()
+{
+    m_browseCommands = false;
+    m_managerCommands = false;
+    Tree->setEnabled(false);
+    Tree->clear();
+    cmbProjects->clear();
+    CurrentProjectID = 0;
+    CurrentTaskID = 0;
+    // The task details frame lets go of its task and attachments here once it exists.
+    UpdateActions();
+}
+
+bool TfrmMain::LoginStep()
+{
+    if (!dm)
+        return false;
+    dm->Disconnect();
+    statMain->showDisconnected();
+
+    if (CountConnections() == 0) {
+        Messages::instance().warning(windowTitle(),
+                                     QStringLiteral("There are no connections configured yet. Please configure one."));
+        cmdSettingsExecute();
+    }
+
+    TfrmLogin login(this);
+    QString name;
+    while (Dialogs::instance().exec(login) == QDialog::Accepted) {
+        name = login.cmbConnects->currentText();
+        const QString userName = login.edName->text();
+        // A refused login shows its reason itself; the dialog then comes back as it was.
+        if (dm->Connect(login.connectionString(name), userName, login.edPassword->text())) {
+            statMain->showConnected(name, userName);
+            try {
+                ShowTotals(dm->OpenTaskCount(), dm->HoursToday());
+            } catch (const DbError &e) {
+                Messages::instance().error(AppInfo::title(), e.text());
+            }
+            m_managerCommands = dm->IsManager();
+            m_browseCommands = true;
+            break;
+        }
+    }
+    if (dm->IsConnected())
+        WriteLatestConnection(name);
+    UpdateActions();
+    return dm->IsConnected();
+}
+
+void TfrmMain::LoadProjects()
+{
+    cmbProjects->clear();
+    Dataset *projects = dm->OpenProjects();
+    if (!projects || !projects->isOpen())
+        return;
+    Field *id = projects->fieldByName(QStringLiteral("PRJ_ID"));
+    Field *name = projects->fieldByName(QStringLiteral("PRJ_NAME"));
+    for (projects->first(); !projects->eof(); projects->next()) {
+        QString text = name->asString();
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        cmbProjects->addItem(text, id->asInteger());
+    }
+    cmbProjects->setCurrentIndex(-1);
+}
+
+void TfrmMain::TreeChange(QTreeWidgetItem *)
+{
+    // With no node the panes stay empty; only the figures are written.
+    if (!connected())
+        return;
+    try {
+        ShowTotals(dm->OpenTaskCount(), dm->HoursToday());
+    } catch (const DbError &e) {
+        Messages::instance().error(AppInfo::title(), e.text());
+    }
+}
+
+void TfrmMain::ShowTotals(int openTasks, double hoursToday)
+{
+    statMain->showTotals(openTasks, hoursToday);
+}
+
+void TfrmMain::cmdSettingsExecute()
+{
+    TfrmSettings settings(this);
+    if (Dialogs::instance().exec(settings) == QDialog::Accepted) {
+        ColorTasks = settings.chkColoring->isChecked();
+        Tree->viewport()->update();
+    }
+}
+
+void TfrmMain::btnAboutClick()
+{
+    TfrmAbout about(this);
+    Dialogs::instance().exec(about);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "data/MainDM.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class ActionList;
+class LeftPane;
+class MainStatusBar;
+class MainToolBar;
+class ProjectTree;
+class QAction;
+class QComboBox;
+class QFrame;
+class QSplitter;
+class QTableView;
+class QToolBar;
+class QTreeWidgetItem;
+class RightPane;
+
+// `frmMain`: the console's hub. It owns the toolbar, the project list and tree,
+// the timesheet pane, the task details frame and the status bar, runs the
+// connect-and-login flow and opens every other window.
+class TfrmMain : public QMainWindow, public TotalsListener
+{
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The data module is made after the window (start-up order); until then
+    // the window is only a frame.
+    void setDataModule(TdmMain *dm);
+    TdmMain *dataModule() const { return dm; }
+
+    // The review windows, made hidden after the data module.
+    void setReviewWindows(QWidget *assignments, QWidget *approve);
+
+    ActionList *actions() const { return actsMain; }
+
+    // --- Commands ------------------------------------------------------------
+    void cmdConnectExecute();
+    void cmdSettingsExecute();
+    void btnHelpClick();
+    void btnAboutClick();
+
+    bool LoginStep();
+    void LoadProjects();
+    void ShowTotals(int openTasks, double hoursToday) override;
+
+    // Enabling rules, asked when idle and before their command runs.
+    bool UpdateProjectActions();
+    bool UpdateNodeActions(bool needsNode);
+    bool cmdAttachUpdate();
+    bool cmdDetachUpdate();
+    bool EditFormsActionsUpdate();
+    // Asks every rule at once, as falling idle does.
+    void UpdateActions();
+
+    // Questions the later panes answer for the rules; until they exist, "no".
+    std::function<bool()> timesheetEditing;
+    std::function<bool()> attachmentSelected;
+
+    // --- Controls and actions --------------------------------------------------
+    ActionList *actsMain;
+    MainToolBar *toolMain;
+    LeftPane *pnlLeft;
+    QComboBox *cmbProjects;
+    ProjectTree *Tree;
+    QSplitter *spltHorMain;
+    RightPane *pnlRight;
+    QTableView *grdTimesheet;
+    QWidget *pnlMid;
+    QWidget *navTimesheet;
+    QToolBar *toolNotes;
+    QFrame *TaskControl;
+    MainStatusBar *statMain;
+
+    QAction *cmdConnect, *cmdFilter, *cmdRefresh, *cmdCreateProject, *cmdRenameProject, *cmdDeleteProject,
+        *cmdInsNode, *cmdEditNode, *cmdDelNode, *cmdAttach, *cmdDetach, *cmdNotes, *cmdTypes, *cmdPeople,
+        *cmdSettings, *cmdAssigments, *cmdApprove, *cmdReports;
+
+    // --- State -------------------------------------------------------------------
+    int CurrentProjectID = 0;
+    int CurrentTaskID = 0;
+    bool ColorTasks = false;
+    bool Updating = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void createActions();
+    void resetView();
+    void TreeChange(QTreeWidgetItem *node);
+    bool connected() const;
+    bool manager() const;
+    // Brings a visible review window to the front; false when none is visible.
+    bool raiseReviewWindow();
+
+    TdmMain *dm = nullptr;
+    QPointer<QWidget> frmAssiments;
+    QPointer<QWidget> frmApprove;
+    // Set on by a successful login, off when a connect begins.
+    bool m_browseCommands = false;
+    bool m_managerCommands = false;
+    bool m_shown = false;
+};

@@ -1,0 +1,159 @@
+#include "UiFixture.h"
+
+#include "ui/settings/SettingsForm.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+namespace {
+
+const QString A = "Provider=SQLite;Data Source=/a.db";
+const QString B = "Provider=SQLite;Data Source=/b.db";
+const QString C = "Provider=SQLite;Data Source=/c.db";
+
+class SettingsFormTest : public UiTest
+{
+protected:
+    SettingsFormTest() { storeConnections({"Alpha=" + A, "Beta=" + B}); }
+
+    static QStringList stored()
+    {
+        QStringList list;
+        ReadConnections(&list);
+        list.sort(Qt::CaseInsensitive);
+        return list;
+    }
+    static QStringList items(const TfrmSettings &s)
+    {
+        QStringList out;
+        for (int i = 0; i < s.cmbConnects->count(); ++i)
+            out << s.cmbConnects->itemText(i);
+        return out;
+    }
+};
+
+TEST_F(SettingsFormTest, OpensUnchangedWithOkDisabledAndTheStoredChoices)
+{
+    WriteColorTasks(true);
+    TfrmSettings s;
+    EXPECT_EQ(s.objectName(), "frmSettings");
+    EXPECT_EQ(s.windowTitle(), "Settings");
+    EXPECT_EQ(s.chkColoring->text(), "&Color tasks on project tree");
+    EXPECT_EQ(s.chkColoring->toolTip(), "Slows down operation by performing extra queries");
+    EXPECT_TRUE(s.chkColoring->isChecked());
+    EXPECT_FALSE(s.btnOk->isEnabled()) << "reading the stored choice is no change";
+    EXPECT_TRUE(s.btnCancel->isEnabled());
+    EXPECT_FALSE(s.btnAdd->isEnabled());
+    EXPECT_FALSE(s.btnDel->isEnabled());
+    EXPECT_EQ(s.cmbConnects->currentText(), "");
+    EXPECT_TRUE(s.cmbConnects->isEditable());
+    EXPECT_EQ(s.cmbConnects->toolTip(), "Type in a new name to add connection");
+    EXPECT_EQ(s.btnAdd->toolTip(), "Configure the selected connection");
+    EXPECT_EQ(s.btnDel->toolTip(), "Delete the selected connection");
+    EXPECT_EQ(items(s).size(), 2);
+}
+
+TEST_F(SettingsFormTest, TickingAndUntickingEnablesOkAnyway)
+{
+    TfrmSettings s;
+    s.chkColoring->click();
+    s.chkColoring->click();
+    EXPECT_TRUE(s.btnOk->isEnabled());
+    s.btnOk->click();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_FALSE(ReadColorTasks());
+}
+
+TEST_F(SettingsFormTest, ANameEnablesConfigureAndDelete)
+{
+    TfrmSettings s;
+    s.cmbConnects->setEditText("New");
+    EXPECT_TRUE(s.btnAdd->isEnabled());
+    EXPECT_TRUE(s.btnDel->isEnabled());
+    s.cmbConnects->setEditText("");
+    EXPECT_FALSE(s.btnAdd->isEnabled());
+    s.cmbConnects->setCurrentIndex(1);
+    EXPECT_TRUE(s.btnAdd->isEnabled());
+}
+
+TEST_F(SettingsFormTest, ConfiguringFollowsWhatTheEditorAnswers)
+{
+    const struct
+    {
+        const char *situation;
+        QString name;
+        QString answer;     // the connection editor's answer; null: cancelled
+        QString given;      // what the editor received
+        bool okEnabled;
+        QStringList items;  // the drop-down afterwards
+        QStringList stored; // after OK, when enabled
+    } cases[] = {
+        {"new name, cancelled", "Gamma", QString(), "", false, {"Alpha", "Beta"}, {}},
+        {"new name, empty answer", "Gamma", "", "", false, {"Alpha", "Beta"}, {}},
+        {"new name configured", "Gamma", C, "", true, {"Alpha", "Beta", "Gamma"}, {"Alpha=" + A, "Beta=" + B, "Gamma=" + C}},
+        {"existing name in other case", "BETA", C, B, true, {"Alpha", "Beta"}, {"Alpha=" + A, "Beta=" + C}},
+        {"existing name unchanged", "Alpha", A, A, false, {"Alpha", "Beta"}, {}},
+    };
+    for (const auto &c : cases) {
+        clearSettings();
+        storeConnections({"Alpha=" + A, "Beta=" + B});
+        editor.given.clear();
+        editor.answers.clear();
+        if (!c.answer.isNull())
+            editor.answers << c.answer;
+        TfrmSettings s;
+        s.cmbConnects->setEditText(c.name);
+        s.btnAdd->click();
+        EXPECT_EQ(editor.given, QStringList({c.given})) << c.situation;
+        EXPECT_EQ(s.btnOk->isEnabled(), c.okEnabled) << c.situation;
+        EXPECT_EQ(items(s), c.items) << c.situation;
+        if (c.okEnabled) {
+            s.btnOk->click();
+            EXPECT_EQ(stored(), c.stored) << c.situation;
+        }
+    }
+}
+
+TEST_F(SettingsFormTest, DeletingReachesTheStoreOnlyOnOk)
+{
+    {
+        TfrmSettings s;
+        s.cmbConnects->setEditText("alpha");
+        s.btnDel->click();
+        EXPECT_EQ(items(s), QStringList({"Beta"}));
+        EXPECT_EQ(s.cmbConnects->currentText(), "");
+        EXPECT_TRUE(s.btnOk->isEnabled());
+        s.btnCancel->click();
+        EXPECT_EQ(s.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(stored(), QStringList({"Alpha=" + A, "Beta=" + B})) << "cancelled";
+    {
+        TfrmSettings s;
+        s.cmbConnects->setEditText("Alpha");
+        s.btnDel->click();
+        s.btnOk->click();
+    }
+    EXPECT_EQ(stored(), QStringList({"Beta=" + B}));
+}
+
+TEST_F(SettingsFormTest, DeletingANameNotInTheListDoesNothing)
+{
+    TfrmSettings s;
+    s.cmbConnects->setEditText("Nobody");
+    s.btnDel->click();
+    EXPECT_FALSE(s.btnOk->isEnabled());
+    EXPECT_EQ(items(s).size(), 2);
+    EXPECT_EQ(s.cmbConnects->currentText(), "Nobody");
+}
+
+TEST_F(SettingsFormTest, TabOrder)
+{
+    TfrmSettings s;
+    EXPECT_EQ(nextTab(s.chkColoring), s.cmbConnects);
+    EXPECT_EQ(nextTab(s.cmbConnects), s.btnOk);
+    EXPECT_EQ(nextTab(s.btnOk), s.btnCancel);
+    EXPECT_EQ(nextTab(s.btnCancel), s.btnAdd);
+    EXPECT_EQ(nextTab(s.btnAdd), s.btnDel);
+}
+
+} // namespace
