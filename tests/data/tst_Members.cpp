@@ -1,0 +1,191 @@
+#include "DataFixture.h"
+
+namespace {
+
+class MembersTest : public DataTest
+{
+protected:
+    // Saves a new member as the editor does; false when refused.
+    bool addMember(const QString &name)
+    {
+        dm.People->append();
+        dm.People->fieldByName("PRN_NAME")->setValue(name);
+        try {
+            dm.People->post();
+        } catch (const Abort &) {
+            return false;
+        }
+        return true;
+    }
+};
+
+TEST_P(MembersTest, NamesAreUpperCasedAndBlankOrReservedOnesRefused)
+{
+    const struct
+    {
+        QString typed;
+        QString kept;
+        bool saved;
+    } cases[] = {
+        {"bob", "BOB", true},
+        {"émile o'neil", "éMILE O'NEIL", true}, // only a to z change
+        {"   ", "   ", false},
+        {" \t\n", " \t\n", false},
+        {"-unassigned-", "-UNASSIGNED-", false},
+        {"-All-", "-ALL-", false},
+        {"-all- team", "-ALL- TEAM", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(addMember(c.typed), c.saved);
+        EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {c.kept}), c.saved ? 1 : 0);
+        if (!c.saved) {
+            EXPECT_EQ(dm.People->fieldByName("PRN_NAME")->asString(), c.kept);
+            EXPECT_EQ(dm.People->state(), Dataset::State::Insert) << "left in editing";
+            dm.People->cancel();
+        }
+    }
+    EXPECT_TRUE(messages.shown.isEmpty()) << "refused without a message";
+    EXPECT_EQ(count("select count(*) from PERSONS"), 4);
+}
+
+TEST_P(MembersTest, ANewRowIsShownWithItsIdentityInItsPlaceAfterSaving)
+{
+    const struct
+    {
+        Dataset *dataset;
+        const char *table;
+        const char *nameField;
+        const char *idField;
+        QStringList names; // saved in this order
+    } cases[] = {
+        {dm.People, "PERSONS", "PRN_NAME", "PRN_ID", {"ZOE", "BEA"}},
+        {dm.Types, "Types", "TYP_NAME", "TYP_ID", {"testing", "analysis"}},
+    };
+    for (const auto &c : cases) {
+        Dataset *ds = c.dataset;
+        SCOPED_TRACE(ds->name().toStdString());
+        for (const QString &name : c.names) {
+            ds->append();
+            EXPECT_EQ(ds->tag, 1) << "marked while new";
+            ds->fieldByName(c.nameField)->setValue(name);
+            ds->post();
+            EXPECT_EQ(ds->tag, 0);
+            EXPECT_EQ(ds->recNo(), 0) << "reopened: the first row is current";
+        }
+        QStringList order;
+        for (ds->first(); !ds->eof(); ds->next())
+            order << ds->fieldByName(c.nameField)->asString();
+        QStringList sorted = order;
+        sorted.sort();
+        EXPECT_EQ(order, sorted) << "the new rows stand in name order";
+        ASSERT_TRUE(ds->locate(c.nameField, c.names.back()));
+        EXPECT_EQ(ds->fieldByName(c.idField)->asInteger(),
+                  value(QString("select %1 from %2 where %3 = :N").arg(c.idField, c.table, c.nameField),
+                        {c.names.back()})
+                      .toInt());
+
+        // A cancelled new row clears the mark; a changed old row reopens nothing.
+        ds->append();
+        ds->cancel();
+        EXPECT_EQ(ds->tag, 0);
+        ASSERT_TRUE(ds->locate(c.nameField, c.names.back()));
+        const int at = ds->recNo();
+        ds->edit();
+        ds->fieldByName(c.nameField)->setValue(c.names.back() + "X");
+        ds->post();
+        EXPECT_EQ(ds->recNo(), at) << "stays on the changed row";
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_P(MembersTest, AddingAManagerToTheSelectedProject)
+{
+    const int bob = person("BOB");
+    const int p = project();
+    dm.People->requery();
+    ASSERT_TRUE(dm.OpenGroups(p));
+    dm.Managers->append();
+    EXPECT_EQ(dm.Managers->tag, 1);
+    dm.Managers->fieldByName("PM_PROJECTID")->setValue(dm.ProjectID());
+    dm.Managers->fieldByName("PM_PERSONID")->setValue(bob);
+    dm.Managers->post();
+    EXPECT_EQ(dm.Managers->tag, 0);
+    EXPECT_EQ(dm.Managers->recordCount(), 1) << "reopened and still narrowed to the project";
+    EXPECT_EQ(dm.Managers->fieldByName("Member")->asString(), "BOB");
+    EXPECT_EQ(count("select count(*) from MANAGERS where PM_PROJECTID = :P and PM_PERSONID = :M", {p, bob}), 1);
+}
+
+TEST_P(MembersTest, DeletingAMemberUnlinksTheirTasksAndManagementInOneStep)
+{
+    const int bob = person("BOB"), clara = person("CLARA");
+    const int prj = project(), pt = part(group(prj));
+    const int assigned = task(pt, {{}, bob}), other = task(pt, {{}, clara});
+    sql().execute("update TASKS set TSK_ISSUEDPERSONID = :B where TSK_ID = :T", {bob, other});
+    for (int m : {bob, clara})
+        sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {prj, m});
+    dm.People->requery();
+
+    ASSERT_TRUE(dm.People->locate("PRN_ID", bob));
+    dm.People->remove();
+    EXPECT_FALSE(dm.People->locate("PRN_ID", bob));
+    EXPECT_EQ(count("select count(*) from PERSONS where PRN_ID = :ID", {bob}), 0);
+    EXPECT_EQ(count("select count(*) from MANAGERS where PM_PERSONID = :ID", {bob}), 0);
+    EXPECT_EQ(count("select count(*) from MANAGERS where PM_PERSONID = :ID", {clara}), 1);
+    EXPECT_TRUE(value("select TSK_CURASSIGNID from TASKS where TSK_ID = :ID", {assigned}).isNull());
+    EXPECT_TRUE(value("select TSK_ISSUEDPERSONID from TASKS where TSK_ID = :ID", {other}).isNull());
+    EXPECT_EQ(value("select TSK_CURASSIGNID from TASKS where TSK_ID = :ID", {other}).toInt(), clara);
+    EXPECT_EQ(count("select count(*) from TASKS"), 2) << "the tasks themselves stay";
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_P(MembersTest, AMemberWithBookingsOrStillReferredToStays)
+{
+    const int bob = person("BOB"), clara = person("CLARA");
+    const int prj = project(), t = task(part(group(prj)), {{}, clara});
+    book(t, bob, QDate(2026, 5, 3), 1);
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {prj, clara});
+    dm.People->requery();
+
+    const QString before = snapshot();
+    ASSERT_TRUE(dm.People->locate("PRN_ID", bob));
+    EXPECT_THROW(dm.People->remove(), Abort);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "warning");
+    EXPECT_EQ(messages.shown[0].title, "Velmora");
+    EXPECT_EQ(messages.shown[0].text, "User \"BOB\" has timesheet information and cannot be deleted!");
+    EXPECT_TRUE(dm.People->locate("PRN_ID", bob)) << "the row stays";
+    EXPECT_EQ(snapshot(), before);
+
+    // A row the program does not know of refers to CLARA: her delete fails at
+    // the end, and what ran before it is undone.
+    sql().execute("create table BADGES (BDG_PERSONID integer references PERSONS(PRN_ID))");
+    sql().execute("insert into BADGES (BDG_PERSONID) values (:P)", {clara});
+    const QString referred = snapshot();
+    ASSERT_TRUE(dm.People->locate("PRN_ID", clara));
+    EXPECT_THROW(dm.People->remove(), DbError);
+    EXPECT_TRUE(dm.People->locate("PRN_ID", clara));
+    EXPECT_EQ(snapshot(), referred);
+}
+
+TEST_P(MembersTest, MailAddressesAreLookedUpWithoutMovingTheList)
+{
+    const int bob = person("BOB", "bob@example.org");
+    const int clara = person("CLARA");
+    dm.People->requery();
+    ASSERT_TRUE(dm.People->locate("PRN_ID", clara));
+    const int at = dm.People->recNo();
+    EXPECT_EQ(dm.GetPersonMail(bob), "bob@example.org");
+    EXPECT_EQ(dm.GetPersonMail(clara), "");
+    EXPECT_EQ(dm.GetPersonMail(bob + 1000), "");
+    EXPECT_EQ(dm.People->recNo(), at);
+    dm.People->edit();
+    dm.People->fieldByName("PRN_MAIL")->setValue("typing");
+    EXPECT_EQ(dm.GetPersonMail(bob), "bob@example.org");
+    EXPECT_TRUE(dm.People->isEditing()) << "an edit in progress is neither saved nor lost";
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+VELMORA_INSTANTIATE_ENGINES(MembersTest);
+
+} // namespace
