@@ -11,8 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -27,14 +25,7 @@ void prepareDatabase()
         g_connectionString = pg;
     } else {
         const QString path = dir.filePath(QStringLiteral("bench.db"));
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-create"));
-            raw.setDatabaseName(path);
-            raw.open();
-            QSqlQuery(raw).exec(QStringLiteral("PRAGMA user_version = 0"));
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-create"));
+        Connection::createSQLiteFile(path);
         g_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
     }
     Connection c;

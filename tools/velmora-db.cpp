@@ -239,33 +239,13 @@ bool sqliteFileIsBlank(const QString &path)
     return !info.exists() || (info.isFile() && info.size() == 0);
 }
 
-// The access layer never creates a missing file; an empty SQLite database is
-// made here, once, with a raw connection.
 void createSqliteFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw ToolError{QStringLiteral("\"%1\" is not a file.").arg(path)};
-    if (!info.absoluteDir().exists())
-        throw ToolError{QStringLiteral("The folder \"%1\" does not exist.").arg(info.absolutePath())};
-    const QString name = QStringLiteral("velmora-db-create");
-    QString failure;
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        raw.setDatabaseName(path);
-        if (!raw.open()) {
-            failure = raw.lastError().text();
-        } else {
-            QSqlQuery q(raw);
-            if (!q.exec(QStringLiteral("PRAGMA user_version = 0")))
-                failure = q.lastError().text();
-            q.finish();
-        }
-        raw.close();
+    try {
+        Connection::createSQLiteFile(path);
+    } catch (const DbError &e) {
+        throw ToolError{e.text()};
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!failure.isEmpty())
-        throw ToolError{QStringLiteral("The database file \"%1\" could not be created.\n%2").arg(path, failure)};
 }
 
 void refuseTables(const QStringList &tables, const QString &where)

@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlDriver>
 #include <QSqlRecord>
 
 namespace {
@@ -25,6 +26,7 @@ ParsedSql ParsedSql::parse(const QString &sql)
 {
     ParsedSql out;
     out.positional.reserve(sql.size());
+    int chunkStart = 0;
     const int n = sql.size();
     for (int i = 0; i < n; ++i) {
         const QChar c = sql[i];
@@ -55,6 +57,8 @@ ParsedSql ParsedSql::parse(const QString &sql)
                 while (j < n && isNameChar(sql[j]))
                     ++j;
                 out.parameters << sql.mid(i + 1, j - i - 1);
+                out.chunks << sql.mid(chunkStart, i - chunkStart);
+                chunkStart = j;
                 out.positional += QLatin1Char('?');
                 i = j - 1;
                 continue;
@@ -62,6 +66,7 @@ ParsedSql ParsedSql::parse(const QString &sql)
         }
         out.positional += c;
     }
+    out.chunks << sql.mid(chunkStart);
     return out;
 }
 
@@ -127,55 +132,70 @@ void Command::bind(const QString &name, const QVariant &value)
         throw DbError(QStringLiteral("The statement has no parameter :%1.").arg(name));
 }
 
-QSqlQuery Command::prepare(const Connection &connection, const ParsedSql &sql, const QVariantList &values,
-                           const QString &positional)
+QSqlQuery Command::run(const Connection &connection, const ParsedSql &sql, const QVariantList &values,
+                       const QString &suffix)
 {
     connection.ensureOpen();
     if (values.size() != sql.parameters.size())
         throw DbError(QStringLiteral("The statement has %1 parameters but %2 values were given.")
                           .arg(sql.parameters.size())
                           .arg(values.size()));
-    QSqlQuery q(connection.database());
+    const Dialect &dialect = connection.dialect();
+    QSqlDatabase db = connection.database();
+    QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (sql.parameters.isEmpty())
-        return q;
-    if (!q.prepare(positional.isEmpty() ? sql.positional : positional))
+    bool ok = false;
+    if (sql.parameters.isEmpty()) {
+        ok = q.exec(sql.chunks.join(QString()) + suffix);
+    } else if (connection.engine() == Engine::PostgreSQL) {
+        // The driver would send these same literals after a PREPARE, and take
+        // two more round trips; escaping is the driver's own.
+        QString text = sql.chunks.front();
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant v = dialect.toDb(values[i]);
+            QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType(QMetaType::QString));
+            field.setValue(v);
+            text += db.driver()->formatValue(field) + sql.chunks[i + 1];
+        }
+        ok = q.exec(text + suffix);
+    } else {
+        if (!q.prepare(sql.positional + suffix))
+            connection.raise(q);
+        for (const QVariant &v : values)
+            q.addBindValue(dialect.toDb(v));
+        ok = q.exec();
+    }
+    if (!ok)
         connection.raise(q);
-    for (const QVariant &v : values)
-        q.addBindValue(connection.dialect().toDb(v));
     return q;
 }
 
-QSqlQuery Command::run(const QString &positional)
+QSqlQuery Command::run(const QString &suffix)
 {
-    QSqlQuery q = prepare(m_connection, m_parsed, m_values, positional);
-    const bool ok = m_parsed.parameters.isEmpty() ? q.exec(positional) : q.exec();
-    if (!ok)
-        m_connection.raise(q);
-    return q;
+    return run(m_connection, m_parsed, m_values, suffix);
 }
 
 int Command::execute()
 {
-    QSqlQuery q = run(m_parsed.positional);
+    QSqlQuery q = run();
     return q.numRowsAffected();
 }
 
 ResultSet Command::open()
 {
-    return ResultSet(run(m_parsed.positional), m_connection);
+    return ResultSet(run(), m_connection);
 }
 
 qint64 Command::executeInsert(const QString &idColumn)
 {
     if (m_connection.engine() == Engine::PostgreSQL) {
         // The exact answer for this insert, whatever other consoles insert meanwhile.
-        QSqlQuery q = run(m_parsed.positional + QStringLiteral(" returning ") + idColumn);
+        QSqlQuery q = run(QStringLiteral(" returning ") + idColumn);
         if (q.next())
             return q.value(0).toLongLong();
         throw DbError(QStringLiteral("The database did not return the new %1.").arg(idColumn));
     }
-    QSqlQuery q = run(m_parsed.positional);
+    QSqlQuery q = run();
     // SQLite: the rowid of this connection's last insert, which is the key of
     // an INTEGER PRIMARY KEY table.
     const QVariant id = q.lastInsertId();

@@ -14,12 +14,12 @@
 class Connection;
 
 // A statement text with parameters written ":Name". The parameters are bound
-// by position in their order of appearance: a name used twice takes two
-// values. Both engines then see plain positional placeholders.
+// by position in their order of appearance: a name used twice takes two values.
 struct ParsedSql
 {
     QString positional;      // the text with every parameter replaced by '?'
     QStringList parameters;  // names in order of appearance, repeats included
+    QStringList chunks;      // the text around the parameters: one more than parameters
 
     static ParsedSql parse(const QString &sql);
 };
@@ -74,13 +74,13 @@ public:
 
     Connection &connection() const { return m_connection; }
 
-    // Prepares and binds a query for this connection; shared with datasets.
-    // `positional` replaces the parsed text when given (an insert with a returning clause).
-    static QSqlQuery prepare(const Connection &connection, const ParsedSql &sql, const QVariantList &values,
-                             const QString &positional = {});
+    // Runs a statement with one value per parameter; shared with datasets.
+    // `suffix` is appended to the text (an insert's returning clause). Throws DbError.
+    static QSqlQuery run(const Connection &connection, const ParsedSql &sql, const QVariantList &values,
+                         const QString &suffix = {});
 
 private:
-    QSqlQuery run(const QString &positional);
+    QSqlQuery run(const QString &suffix = {});
 
     Connection &m_connection;
     QString m_text;

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,6 +121,33 @@ void Connection::open(const QString &userName, const QString &password)
     m_opened = true;
     if (engine == Engine::SQLite)
         run(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+void Connection::createSQLiteFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw DbError(QStringLiteral("\"%1\" is not a file.").arg(path));
+    if (!info.absoluteDir().exists())
+        throw DbError(QStringLiteral("The folder \"%1\" does not exist.").arg(info.absolutePath()));
+    const QString name = nextConnectionName();
+    QString failure;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(path);
+        if (!raw.open()) {
+            failure = raw.lastError().text();
+        } else {
+            // SQLite writes the file only once something is stored.
+            QSqlQuery q(raw);
+            if (!q.exec(QStringLiteral("PRAGMA user_version = 0")))
+                failure = q.lastError().text();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw DbError(QStringLiteral("The database file \"%1\" could not be created.\n%2").arg(path, failure));
 }
 
 void Connection::close()

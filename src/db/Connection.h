@@ -31,6 +31,10 @@ public:
     void close();
     bool isOpen() const;
 
+    // Makes a new, empty SQLite database file, the one place a file is created:
+    // opening never creates one. Throws DbError.
+    static void createSQLiteFile(const QString &path);
+
     Engine engine() const { return m_dialect.engine(); }
     const Dialect &dialect() const { return m_dialect; }
     QSqlDatabase database() const;

@@ -280,10 +280,7 @@ void Dataset::fetch()
 {
     if (!m_connection)
         throw DbError(QStringLiteral("%1 has no connection.").arg(objectName()));
-    QSqlQuery q = Command::prepare(*m_connection, m_parsed, m_paramValues);
-    const bool ok = m_parsed.parameters.isEmpty() ? q.exec(m_parsed.positional) : q.exec();
-    if (!ok)
-        m_connection->raise(q);
+    QSqlQuery q = Command::run(*m_connection, m_parsed, m_paramValues);
 
     const QSqlRecord rec = q.record();
     QStringList columns;
@@ -676,19 +673,9 @@ void Dataset::cancel()
         return;
     runHandler(beforeCancel);
     if (m_state == State::Insert) {
-        const int r = rowIndex();
-        m_rows.remove(r);
-        m_view.remove(m_cursor);
-        for (int &v : m_view)
-            if (v > r)
-                --v;
-        if (m_cursor >= m_view.size())
-            m_cursor = m_view.size() - 1;
         m_buffer.clear();
-        invalidateLookupCache();
         setState(State::Browse);
-        m_bof = m_eof = m_view.isEmpty();
-        notifyReset();
+        dropCurrentRow();
     } else {
         m_buffer.clear();
         setState(State::Browse);
@@ -715,6 +702,12 @@ void Dataset::remove()
     }
     runHandler(beforeDelete);
     writeDelete();
+    dropCurrentRow();
+    runHandler(afterDelete);
+}
+
+void Dataset::dropCurrentRow()
+{
     const int r = rowIndex();
     m_rows.remove(r);
     m_view.remove(m_cursor);
@@ -726,7 +719,6 @@ void Dataset::remove()
     m_bof = m_eof = m_view.isEmpty();
     invalidateLookupCache();
     notifyReset();
-    runHandler(afterDelete);
 }
 
 // --- Writing back ----------------------------------------------------------------

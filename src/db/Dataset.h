@@ -137,6 +137,7 @@ private:
     bool passesFilter(const Row &row) const;
     void setState(State state);
     void moveTo(int index);
+    void dropCurrentRow();
     void notifyReset();
     void notifyCurrent();
     void runHandler(const Handler &handler) { if (handler) handler(*this); }

@@ -11,18 +11,8 @@
 
 namespace {
 
-class CommandTest : public EngineTest
+class CommandTest : public ConnectedTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        conn.setConnectionString(cs());
-        conn.open();
-    }
-    Connection conn;
 };
 
 TEST_P(CommandTest, BindsParametersByPositionAndARepeatedNameTwice)
@@ -47,7 +37,7 @@ TEST_P(CommandTest, BindsParametersByPositionAndARepeatedNameTwice)
 TEST_P(CommandTest, TextIsStoredVerbatim)
 {
     Command cmd(conn);
-    const QStringList names = {"O'BRIEN", "100% \"DONE\"", "X'; DROP TABLE PERSONS; --", "ŽLUŤOUČKÝ"};
+    const QStringList names = {"O'BRIEN", "100% \"DONE\"", "X'; DROP TABLE PERSONS; --", "ŽLUŤOUČKÝ", "C:\\TEMP\\", "A ? :B"};
     for (const QString &n : names)
         cmd.execute("insert into PERSONS (PRN_NAME) values (:Name)", {n});
     for (const QString &n : names)

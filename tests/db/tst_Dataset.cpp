@@ -10,16 +10,14 @@
 
 namespace {
 
-class DatasetTest : public EngineTest
+class DatasetTest : public ConnectedTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ConnectedTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        conn.setConnectionString(cs());
-        conn.open();
         Command cmd(conn);
         for (const char *n : {"CLARA", "ANNA", "BOB"})
             cmd.execute("insert into PERSONS (PRN_NAME, PRN_MAIL) values (:N, :M)", {n, QString(n).toLower() + "@example.org"});
@@ -27,7 +25,6 @@ protected:
     }
     int personId(const QString &name) { return Command(conn).selectValue("select PRN_ID from PERSONS where PRN_NAME = :N", {name}).toInt(); }
 
-    Connection conn;
     Dataset people{&conn, "People"};
 };
 

@@ -7,22 +7,13 @@
 
 namespace {
 
-class SchemaTest : public EngineTest
+class SchemaTest : public ConnectedTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        conn.setConnectionString(cs());
-        conn.open();
-    }
     qint64 insert(const QString &sql, const QVariantList &values, const QString &id)
     {
         return Command(conn).executeInsert(sql, values, id);
     }
-    Connection conn;
 };
 
 TEST_P(SchemaTest, HoldsTheVersionMarkerAndEveryTable)

@@ -8,8 +8,6 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 
@@ -38,15 +36,7 @@ TestDb::TestDb(Engine engine, Content content) : m_engine(engine)
 {
     if (engine == Engine::SQLite) {
         const QString path = m_dir.filePath(QStringLiteral("team.db"));
-        {
-            // An empty file that SQLite recognises; the program never creates one itself.
-            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("testdb-create"));
-            raw.setDatabaseName(path);
-            raw.open();
-            QSqlQuery(raw).exec(QStringLiteral("PRAGMA user_version = 0"));
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("testdb-create"));
+        Connection::createSQLiteFile(path);
         m_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
     } else {
         const QString admin = pgAdminConnectionString();
@@ -106,6 +96,15 @@ void EngineTest::SetUp()
 {
     m_db = std::make_unique<TestDb>(GetParam(), content());
     VELMORA_REQUIRE_DB(*m_db);
+}
+
+void ConnectedTest::SetUp()
+{
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    conn.setConnectionString(cs());
+    conn.open();
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine> &info)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Connection.h"
 #include "db/ConnectionString.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,14 @@ protected:
 
 private:
     std::unique_ptr<TestDb> m_db;
+};
+
+// An engine test with a connection of the access layer open on the fresh database.
+class ConnectedTest : public EngineTest
+{
+protected:
+    void SetUp() override;
+    Connection conn;
 };
 
 std::string engineName(const ::testing::TestParamInfo<Engine> &info);
