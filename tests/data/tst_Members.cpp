@@ -166,6 +166,16 @@ TEST_P(MembersTest, AMemberWithBookingsOrStillReferredToStays)
     EXPECT_THROW(dm.People->remove(), DbError);
     EXPECT_TRUE(dm.People->locate("PRN_ID", clara));
     EXPECT_EQ(snapshot(), referred);
+
+    // When the bookings cannot be counted, the member stays too.
+    messages.clear();
+    sql().execute("delete from BADGES");
+    sql().execute("drop table HOURS");
+    ASSERT_TRUE(dm.People->locate("PRN_ID", clara));
+    EXPECT_THROW(dm.People->remove(), Abort);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "error");
+    EXPECT_EQ(count("select count(*) from PERSONS where PRN_ID = :ID", {clara}), 1);
 }
 
 TEST_P(MembersTest, MailAddressesAreLookedUpWithoutMovingTheList)

@@ -284,6 +284,14 @@ TEST_P(TimesheetTest, ASavedEntryRefreshesTheStatusBar)
     EXPECT_DOUBLE_EQ(totals.calls[0].second, 3.5);
     EXPECT_GT(dm.TaskTimesheet->fieldByName("HOR_ID")->asInteger(), 0);
     EXPECT_EQ(dm.TaskTimesheet->fieldByName("Person")->asString(), "ANNA");
+
+    // Choosing another member by name books the entry for them.
+    dm.TaskTimesheet->edit();
+    dm.TaskTimesheet->fieldByName("Person")->setValue("BOB");
+    EXPECT_EQ(dm.TaskTimesheet->fieldByName("HOR_PERSONID")->asInteger(), bob);
+    ASSERT_EQ(save(), "");
+    EXPECT_EQ(value("select HOR_PERSONID from HOURS where HOR_ID = :ID", {dm.TaskTimesheet->fieldByName("HOR_ID")->value()}).toInt(), bob);
+    EXPECT_EQ(totals.calls.size(), 2);
 }
 
 VELMORA_INSTANTIATE_ENGINES(TimesheetTest);
