@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -173,7 +172,7 @@ TEST_P(AttachmentsTest, ListingsShowEachAttachmentOfTheNodeOnce)
 }
 
 // 100 MB through the database and back; set VELMORA_BIG_TESTS=1 to run it.
-// Prints the process's peak resident memory, which is what the case is for.
+// Prints the peak resident memory of storing and of reading back, which is what the case is for.
 TEST_P(AttachmentsTest, AHundredMegabyteFileRoundTrips)
 {
     if (!qEnvironmentVariableIsSet("VELMORA_BIG_TESTS"))
@@ -193,23 +192,37 @@ TEST_P(AttachmentsTest, AHundredMegabyteFileRoundTrips)
     };
     const QString copy = QDir(db().folder()).filePath("big-copy.bin");
 
+    // Peak resident memory of each step, in MB; Linux resets the peak on request.
+    auto resetPeak = [] {
+        QFile f("/proc/self/clear_refs");
+        return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+    };
+    auto peakMb = [] {
+        QFile f("/proc/self/status");
+        f.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+        return -1L;
+    };
+    const long before = (resetPeak(), peakMb());
+
     QElapsedTimer timer;
     timer.start();
     const int id = dm.AddAttachment(source, taskId);
     ASSERT_GT(id, 0) << messages.last().toStdString();
     const qint64 stored = timer.restart();
-    rusage afterStore{};
-    getrusage(RUSAGE_SELF, &afterStore);
+    const long storePeak = peakMb();
+    resetPeak();
     ASSERT_TRUE(dm.SaveAttachmentToFile(copy, id)) << messages.last().toStdString();
     const qint64 readBack = timer.elapsed();
+    const long readPeak = peakMb();
     EXPECT_EQ(QFileInfo(copy).size(), size);
     EXPECT_TRUE(digestOf(copy) == digest);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("[ 100 MB  ] %s: store %lld ms (peak so far %ld MB), read back %lld ms, peak resident %ld MB\n",
-                engine() == Engine::SQLite ? "SQLite" : "PostgreSQL", static_cast<long long>(stored),
-                afterStore.ru_maxrss / 1024, static_cast<long long>(readBack), usage.ru_maxrss / 1024);
+    std::printf("[ 100 MB  ] %s: resident before %ld MB; store %lld ms, peak %ld MB; read back %lld ms, peak %ld MB\n",
+                engine() == Engine::SQLite ? "SQLite" : "PostgreSQL", before, static_cast<long long>(stored), storePeak,
+                static_cast<long long>(readBack), readPeak);
 }
 
 VELMORA_INSTANTIATE_ENGINES(AttachmentsTest);
