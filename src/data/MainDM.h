@@ -209,6 +209,7 @@ private:
     bool renameRow(const QString &sql, int id, const QString &newName);
     // A count of rows referring to something; nothing when the count failed.
     std::optional<int> referenceCount(const QString &sql, int id);
+    std::optional<int> bookingsOfPerson(int personId);
     void refreshTotals();
     bool checkVersion();
     void findCurrentUser();

@@ -38,7 +38,7 @@ void TdmMain::PeopleBeforePost()
 void TdmMain::PeopleBeforeDelete()
 {
     const int id = People->fieldByName(QStringLiteral("PRN_ID"))->asInteger();
-    const std::optional<int> bookings = referenceCount(QStringLiteral("select count(*) from HOURS where HOR_PERSONID=:PersonID"), id);
+    const std::optional<int> bookings = bookingsOfPerson(id);
     if (!bookings)
         throw Abort(); // the failure was shown
     if (*bookings > 0) {

@@ -247,9 +247,14 @@ bool TdmMain::CanDeleteTask(int id)
     return nothingRefers(referenceCount(QStringLiteral("select count(*) from HOURS where HOR_TASKID=:TaskID"), id));
 }
 
+std::optional<int> TdmMain::bookingsOfPerson(int personId)
+{
+    return referenceCount(QStringLiteral("select count(*) from HOURS where HOR_PERSONID=:PersonID"), personId);
+}
+
 bool TdmMain::CanDeletePerson(int personId)
 {
-    return nothingRefers(referenceCount(QStringLiteral("select count(*) from HOURS where HOR_PERSONID=:PersonID"), personId));
+    return nothingRefers(bookingsOfPerson(personId));
 }
 
 bool TdmMain::CanDeleteType(int typeId)
