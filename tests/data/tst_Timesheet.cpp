@@ -213,6 +213,10 @@ TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
         ASSERT_TRUE(start(t));
         fill(c.day, c.hours, c.note);
         EXPECT_EQ(save(), c.outcome);
+        if (!messages.shown.isEmpty()) {
+            EXPECT_EQ(messages.shown.back().kind, "warning");
+            EXPECT_EQ(messages.shown.back().title, c.outcome == limit ? "Velmora" : "Velmora - Management Console 1.0");
+        }
         if (c.outcome.isEmpty()) {
             EXPECT_EQ(dm.TaskTimesheet->state(), Dataset::State::Browse);
         } else {
@@ -221,8 +225,6 @@ TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
             dm.TaskTimesheet->cancel();
         }
     }
-    for (const auto &title : messages.shown)
-        EXPECT_TRUE(title.title.startsWith("Velmora"));
     EXPECT_EQ(count("select count(*) from HOURS where HOR_TASKID = :T", {t}), 3);
     EXPECT_DOUBLE_EQ(value("select sum(HOR_TIME) from HOURS where HOR_PERSONID = :P and HOR_DATE = :D", {me, may3}).toDouble(), 24);
 
