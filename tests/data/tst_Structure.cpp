@@ -170,6 +170,25 @@ TEST_P(StructureTest, CreatedRowsCarryTheirOwnIdentifiersAndDefaults)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_P(StructureTest, ACreateLearnsItsOwnRowEvenWhenAnEqualOneFollowsAtOnce)
+{
+    // A trigger adds an equal part right behind ours, as another console
+    // inserting the same name at the same moment would.
+    if (engine() == Engine::SQLite) {
+        db().exec("create trigger TWIN after insert on PARTS when NEW.PRT_NAME = 'TWIN' "
+                  "begin insert into PARTS (PRT_GROUPID, PRT_NAME) values (NEW.PRT_GROUPID, NEW.PRT_NAME); end");
+    } else {
+        db().exec("create function twin() returns trigger language plpgsql as $$ begin "
+                  "if pg_trigger_depth() = 1 then insert into PARTS (PRT_GROUPID, PRT_NAME) values (NEW.PRT_GROUPID, NEW.PRT_NAME); end if; "
+                  "return NEW; end $$");
+        db().exec("create trigger TWIN after insert on PARTS for each row when (NEW.PRT_NAME = 'TWIN') execute function twin()");
+    }
+    const int g = group(project());
+    const int id = dm.CreatePart(g, "TWIN");
+    EXPECT_EQ(count("select count(*) from PARTS where PRT_NAME = 'TWIN'"), 2);
+    EXPECT_EQ(id, count("select min(PRT_ID) from PARTS where PRT_NAME = 'TWIN'")) << "not the other console's row";
+}
+
 TEST_P(StructureTest, AProjectAndItsFirstManagerAreCreatedTogetherOrNotAtAll)
 {
     forgetUser(); // no member to be the manager: the manager row cannot be written
