@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,7 +66,10 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &connectionString, 
     auto *fileForm = new QFormLayout(filePage);
     fileForm->setContentsMargins(0, 0, 0, 0);
     fileForm->addRow(QStringLiteral("&File:"), fileRow);
-    fileForm->addRow(QString(), create);
+    auto *createRow = new QHBoxLayout;
+    createRow->addWidget(create);
+    createRow->addStretch();
+    fileForm->addRow(QString(), createRow);
     qobject_cast<QLabel *>(fileForm->labelForField(fileRow))->setBuddy(m_file);
 
     // A server: where it is and whom to log in as.
@@ -90,11 +92,13 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &connectionString, 
     serverForm->addRow(QStringLiteral("&User:"), m_user);
     serverForm->addRow(QStringLiteral("&Password:"), m_password);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(filePage);
-    m_pages->addWidget(serverPage);
-    m_pages->setCurrentIndex(m_provider->currentIndex());
-    connect(m_provider, &QComboBox::currentIndexChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    // Only the fields of the chosen kind are shown, and the dialog fits them.
+    auto showPage = [filePage, serverPage](int index) {
+        filePage->setVisible(index == 0);
+        serverPage->setVisible(index == 1);
+    };
+    showPage(m_provider->currentIndex());
+    connect(m_provider, &QComboBox::currentIndexChanged, this, showPage);
 
     QPushButton *test = button(this, "btnTest", QStringLiteral("&Test connection"));
     m_result = new QLabel(this);
@@ -115,10 +119,13 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &connectionString, 
     top->addRow(QStringLiteral("&Kind:"), m_provider);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_pages);
+    layout->addWidget(filePage);
+    layout->addWidget(serverPage);
+    layout->addSpacing(6);
     layout->addLayout(testRow);
-    layout->addStretch();
+    layout->addSpacing(6);
     layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(browse, &QPushButton::clicked, this, &ConnectionEditorDialog::chooseFile);
     connect(create, &QPushButton::clicked, this, &ConnectionEditorDialog::createDatabase);

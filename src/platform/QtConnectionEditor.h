@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 
 // Our own stand-in for a data-link dialog: an embedded SQLite file or a
 // PostgreSQL server, with a test that tells whether a Velmora database answers.
@@ -33,7 +32,6 @@ private:
 
     ConnectionString m_original;
     QComboBox *m_provider;
-    QStackedWidget *m_pages;
     QLineEdit *m_file;
     QLineEdit *m_host;
     QSpinBox *m_port;

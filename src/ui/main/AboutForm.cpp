@@ -32,8 +32,9 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 
     imgIcon = new QLabel(this);
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setPixmap(ToolIcons::appIcon().pixmap(32, 32));
-    imgIcon->setFixedSize(32, 32);
+    const int iconSize = qRound(32 * logicalDpiX() / 96.0);
+    imgIcon->setPixmap(ToolIcons::appIcon().pixmap(iconSize, iconSize));
+    imgIcon->setFixedSize(iconSize, iconSize);
 
     QFont serif = makerFont(QStringLiteral("Times New Roman"), true);
     serif.setBold(true);

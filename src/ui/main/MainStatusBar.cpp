@@ -10,17 +10,17 @@ MainStatusBar::MainStatusBar(QWidget *parent) : QStatusBar(parent)
     const char *names[] = {"statConnection", "statUser", "statHours", "statTasks"};
     const QString texts[] = {QStringLiteral("Connection:"), QStringLiteral("User:"), QStringLiteral("Total hours today:"),
                              QStringLiteral("Opened tasks:")};
-    // Designed at 96 dpi; a larger font widens them alike.
-    const double scale = logicalDpiX() / 96.0;
-    const int widths[] = {193, 150, 150, 50};
+    // The designed widths (193, 150, 150, 50) share the bar out; no panel gets
+    // narrower than its text, so a small window or a large font cuts none off.
+    const int shares[] = {193, 150, 150, 50};
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(texts[i], this);
         m_panels[i]->setObjectName(QLatin1String(names[i]));
-        m_panels[i]->setMinimumWidth(qRound(widths[i] * scale));
-        m_panels[i]->setContentsMargins(4, 0, 4, 0);
-        // The last panel takes what is left, as a status bar's last panel does.
-        addPermanentWidget(m_panels[i], i == 3 ? 1 : 0);
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panels[i]->setContentsMargins(3, 0, 3, 0);
+        addPermanentWidget(m_panels[i], shares[i]);
     }
+    m_panels[3]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Opened tasks: 9999")) + 8);
     setSizeGripEnabled(true);
 }
 

@@ -32,8 +32,8 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameShape(QFrame::StyledPanel);
-    Bevel1->setFrameShadow(QFrame::Sunken);
+    // An etched line on all four sides, whatever the style draws for panels.
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
     chkColoring = new QCheckBox(QStringLiteral("&Color tasks on project tree"), Bevel1);
     chkColoring->setObjectName(QStringLiteral("chkColoring"));
