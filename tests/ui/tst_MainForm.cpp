@@ -113,10 +113,23 @@ TEST_F(MainFormTest, EveryActionHasItsCaptionHintAndShortcut)
 
 TEST_F(MainFormTest, StatusBarShowsDisconnectedUntilLoginThenConnectionUserAndTotals)
 {
-    EXPECT_EQ(panel("statConnection"), "Connection: -disconnected-");
-    EXPECT_EQ(panel("statUser"), "User: -disconnected-");
-    EXPECT_EQ(panel("statHours"), "");
-    EXPECT_EQ(panel("statTasks"), "");
+    const char *const panels[] = {"statConnection", "statUser", "statHours", "statTasks"};
+    const QStringList designed = {"Connection:", "User:", "Total hours today:", "Opened tasks:"};
+    const QStringList disconnected = {"Connection: -disconnected-", "User: -disconnected-", "", ""};
+    auto texts = [&] {
+        QStringList out;
+        for (const char *name : panels)
+            out << panel(name);
+        return out;
+    };
+    EXPECT_EQ(texts(), designed);
+    dialogs.steps << [&](QDialog &dialog) {
+        EXPECT_EQ(texts(), disconnected) << "written before the login dialog shows";
+        return cancel()(dialog);
+    };
+    storeConnections({"Team=" + db.connectionString()});
+    form.cmdConnectExecute();
+    EXPECT_EQ(texts(), disconnected);
     connectAs("anna");
     EXPECT_EQ(panel("statConnection"), "Connection: Team");
     EXPECT_EQ(panel("statUser"), "User: ANNA");
@@ -238,6 +251,32 @@ TEST_F(MainFormTest, FirstShowingRunsTheConnectCommand)
     form.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.shown.size(), 1) << "only the first showing connects";
+}
+
+TEST_F(MainFormTest, AVisibleReviewWindowIsBroughtForwardInsteadOfConnectingOrClosing)
+{
+    QWidget assignments, approve;
+    form.setReviewWindows(&assignments, &approve);
+    storeConnections({"Team=" + db.connectionString()});
+    const struct
+    {
+        bool assignmentsVisible, approveVisible;
+        bool connects;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, false}, {false, false, true}};
+    for (const auto &c : cases) {
+        assignments.setVisible(c.assignmentsVisible);
+        approve.setVisible(c.approveVisible);
+        dialogs.shown.clear();
+        messages.clear();
+        messages.answers << false;
+        form.cmdConnectExecute();
+        EXPECT_EQ(!dialogs.shown.isEmpty(), c.connects) << c.assignmentsVisible << c.approveVisible;
+        form.show();
+        QCoreApplication::processEvents();
+        dialogs.shown.clear();
+        EXPECT_FALSE(form.close());
+        EXPECT_EQ(messages.shown.size(), c.connects ? 1 : 0) << "the question is asked only without a review window";
+    }
 }
 
 // --- Enabling ------------------------------------------------------------------

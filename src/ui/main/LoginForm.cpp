@@ -92,6 +92,9 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     std::sort(names.begin(), names.end(), collator);
     cmbConnects->addItems(names);
     cmbConnects->setCurrentIndex(cmbConnects->findText(ReadLatestConnection(), Qt::MatchFixedString));
+    // With the usual connection chosen, the name is what is left to type.
+    if (cmbConnects->currentIndex() >= 0)
+        edName->setFocus();
 }
 
 QString TfrmLogin::connectionString(const QString &name) const

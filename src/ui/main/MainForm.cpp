@@ -80,7 +80,6 @@ void TfrmMain::FormCreate()
     ColorTasks = ReadColorTasks();
     setWindowTitle(AppInfo::mainCaption());
     Tree->setEnabled(false);
-    statMain->showDisconnected();
     UpdateActions();
 }
 
