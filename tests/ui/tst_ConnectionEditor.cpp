@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
 #include <QSpinBox>
+#include <QTextBrowser>
 
 namespace {
 
@@ -109,6 +111,27 @@ TEST(HelpPages, EveryContextOfTheseWindowsHasItsPage)
             EXPECT_TRUE(page.readAll().contains(QString("name=\"%1\"").arg(url.fragment()).toUtf8())) << c.page;
         }
     }
+}
+
+TEST(HelpWindow, OpensOnceAndTurnsToThePageOfEachContext)
+{
+    QtHelp qtHelp;
+    qtHelp.show(70);
+    QWidget *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmHelp" && w->isVisible())
+            window = w;
+    ASSERT_NE(window, nullptr);
+    auto *browser = window->findChild<QTextBrowser *>("txtHelp");
+    EXPECT_EQ(browser->source(), QUrl("qrc:/help/main.html#tree"));
+    EXPECT_TRUE(browser->toPlainText().contains("The project tree"));
+    qtHelp.show(60);
+    EXPECT_EQ(browser->source(), QUrl("qrc:/help/login.html"));
+    int windows = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows += w->objectName() == "frmHelp" && w->isVisible();
+    EXPECT_EQ(windows, 1);
+    window->close();
 }
 
 } // namespace

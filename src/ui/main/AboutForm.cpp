@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -85,6 +86,9 @@ void TfrmAbout::showAsSplash()
 {
     btnOk->hide();
     setModal(false);
+    adjustSize();
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     show();
     // Painted now: the event loop does not run until start-up is over.
     repaint();

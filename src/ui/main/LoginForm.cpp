@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -109,4 +110,12 @@ QString TfrmLogin::connectionString(const QString &name) const
 void TfrmLogin::edNameChange()
 {
     btnOk->setEnabled(!edName->text().isEmpty() && cmbConnects->currentIndex() >= 0);
+}
+
+void TfrmLogin::showEvent(QShowEvent *event)
+{
+    // Centred on the screen rather than on the main window behind it.
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    QDialog::showEvent(event);
 }

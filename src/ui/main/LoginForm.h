@@ -25,6 +25,9 @@ public:
     QPushButton *btnOk;
     QPushButton *btnCancel;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void edNameChange();
 
