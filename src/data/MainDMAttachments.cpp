@@ -1,25 +1,11 @@
 #include "data/MainDM.h"
 
+#include "db/Blob.h"
+#include "db/Transaction.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-namespace {
-
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DbError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
-    if (bytes.isNull())
-        bytes = QByteArray("", 0); // an empty file is stored as empty contents, not as none
-    return bytes;
-}
-
-} // namespace
 
 void TdmMain::setupAttachments()
 {
@@ -41,14 +27,17 @@ void TdmMain::setupAttachments()
 
 int TdmMain::AddAttachment(const QString &filePath, int taskId)
 {
-    // Read first and insert with the contents: an attachment is whole or absent.
     return guarded([&] {
-        const QByteArray contents = readWholeFile(filePath);
-        // A statement of its own, so the contents are not kept bound after the insert.
-        Command insert(m_connection);
-        const int id = int(insert.executeInsert(
+        QFile file(filePath);
+        if (QFileInfo(filePath).isDir() || !file.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(filePath, file.errorString()));
+        // The row and its contents go in together: an attachment is whole or absent.
+        Transaction tx(m_connection);
+        const int id = int(m_command.executeInsert(
             QStringLiteral("insert into ATTACHMENTS (ATM_TASKID, ATM_ORGFILE, ATM_BLOB) values (:TaskId, :FileName, :Contents)"),
-            {taskId, QFileInfo(filePath).fileName(), contents}, QStringLiteral("ATM_ID")));
+            {taskId, QFileInfo(filePath).fileName(), QByteArray("", 0)}, QStringLiteral("ATM_ID")));
+        Blob::store(m_connection, QStringLiteral("ATTACHMENTS"), QStringLiteral("ATM_BLOB"), QStringLiteral("ATM_ID"), id, file);
+        tx.commit();
         Attachment->setSql(QStringLiteral("select * from ATTACHMENTS where ATM_ID=%1").arg(id));
         return id;
     }, 0);
@@ -57,18 +46,17 @@ int TdmMain::AddAttachment(const QString &filePath, int taskId)
 bool TdmMain::SaveAttachmentToFile(const QString &filePath, int attachmentId)
 {
     return guarded([&] {
-        QByteArray contents;
-        {
-            Command select(m_connection);
-            ResultSet rs = select.open(QStringLiteral("select ATM_BLOB from ATTACHMENTS where ATM_ID = :AttachId"), {attachmentId});
-            if (!rs.next())
-                return false; // deleted meanwhile: no file at all
-            contents = rs.value(0).toByteArray();
-        }
         // Written beside the target and renamed over it only when complete, so
         // a failed write never leaves a truncated file in place of the old one.
         QSaveFile file(filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(filePath, file.errorString()));
+        if (!Blob::load(m_connection, QStringLiteral("ATTACHMENTS"), QStringLiteral("ATM_BLOB"), QStringLiteral("ATM_ID"),
+                        attachmentId, file)) {
+            file.cancelWriting();
+            return false; // deleted meanwhile: no file at all
+        }
+        if (!file.commit())
             throw DbError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(filePath, file.errorString()));
         return true;
     }, false);

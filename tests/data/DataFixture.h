@@ -12,7 +12,7 @@
 // Columns of a task row made for a case; unset ones stay NULL.
 struct TaskRow
 {
-    QVariant type, assignee, issued, completed, estimate, complete = 0;
+    QVariant type = {}, assignee = {}, issued = {}, completed = {}, estimate = {}, complete = 0;
 };
 
 // A data module logged in as ANNA on a fresh database of the engine under
