@@ -2,6 +2,7 @@
 #include "platform/QtPlatform.h"
 #include "ui/main/AboutForm.h"
 #include "ui/main/MainForm.h"
+#include "ui/main/ToolIcons.h"
 
 #include <QApplication>
 
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
     splash->showAsSplash();
 
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setWindowIcon(splash->windowIcon());
+    QApplication::setWindowIcon(ToolIcons::appIcon());
 
     // The main window first: it is the application's main window and must not
     // need the data module while it is being made.

@@ -62,8 +62,15 @@ bool ActionList::ruleHolds(QAction *action) const
 
 void ActionList::update()
 {
+    // A rule that shows a message runs a modal loop, which falls idle again.
+    if (m_updating)
+        return;
+    m_updating = true;
+    emit aboutToUpdate();
     for (QAction *a : m_order)
         a->setEnabled(hasHandler(a) && ruleHolds(a));
+    emit updated();
+    m_updating = false;
 }
 
 void ActionList::run(QAction *action)

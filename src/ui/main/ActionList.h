@@ -37,6 +37,12 @@ public:
     // Asks every rule now.
     void update();
 
+signals:
+    // Around one pass over every rule, so that owners can ask costly
+    // questions once per pass.
+    void aboutToUpdate();
+    void updated();
+
 private:
     struct Entry
     {
@@ -49,4 +55,5 @@ private:
     QHash<QAction *, Entry> m_entries;
     QList<QAction *> m_order;
     QTimer m_idle;
+    bool m_updating = false;
 };

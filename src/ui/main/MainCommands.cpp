@@ -69,6 +69,12 @@ void TfrmMain::createActions()
     actsMain->setRule(cmdTypes, [this] { return EditFormsActionsUpdate(); });
     actsMain->setRule(cmdPeople, [this] { return EditFormsActionsUpdate(); });
 
+    connect(actsMain, &ActionList::aboutToUpdate, this, [this] {
+        m_inPass = true;
+        m_managerThisPass.reset();
+    });
+    connect(actsMain, &ActionList::updated, this, [this] { m_inPass = false; });
+
     // The other commands get their handlers with the windows that carry
     // them out; until then they stay disabled.
 }
@@ -78,9 +84,15 @@ bool TfrmMain::connected() const
     return dm && dm->IsConnected();
 }
 
-bool TfrmMain::manager() const
+bool TfrmMain::manager()
 {
-    return connected() && dm->IsManager();
+    if (!connected())
+        return false;
+    if (!m_inPass)
+        return dm->IsManager();
+    if (!m_managerThisPass)
+        m_managerThisPass = dm->IsManager();
+    return *m_managerThisPass;
 }
 
 bool TfrmMain::UpdateProjectActions()
@@ -112,4 +124,10 @@ bool TfrmMain::EditFormsActionsUpdate()
 void TfrmMain::UpdateActions()
 {
     actsMain->update();
+}
+
+void TfrmMain::EnableManagerCommands(bool on)
+{
+    m_managerCommands = on;
+    UpdateActions();
 }

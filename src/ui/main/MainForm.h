@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class ActionList;
 class LeftPane;
@@ -59,6 +60,8 @@ public:
     bool EditFormsActionsUpdate();
     // Asks every rule at once, as falling idle does.
     void UpdateActions();
+    // After the selected project changed: Approve and Reports follow IsManager.
+    void EnableManagerCommands(bool on);
 
     // Questions the later panes answer for the rules; until they exist, "no".
     std::function<bool()> timesheetEditing;
@@ -102,7 +105,7 @@ private:
     void resetView();
     void TreeChange(QTreeWidgetItem *node);
     bool connected() const;
-    bool manager() const;
+    bool manager();
     // Brings a visible review window to the front; false when none is visible.
     bool raiseReviewWindow();
 
@@ -113,4 +116,7 @@ private:
     bool m_browseCommands = false;
     bool m_managerCommands = false;
     bool m_shown = false;
+    // IsManager may run a query: asked once per pass over the rules.
+    std::optional<bool> m_managerThisPass;
+    bool m_inPass = false;
 };
