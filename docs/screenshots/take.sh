@@ -1,16 +1,18 @@
 #!/bin/bash
 # Takes the screenshots in this folder under Xvfb: ./take.sh [build folder]
-# Needs Xvfb, xdotool, gdb and imagemagick. Works in a throwaway home folder
+# Needs Xvfb, openbox (for window frames), xdotool, gdb and imagemagick. Works in a throwaway home folder
 # with the demo team, so your own settings are never touched.
 set -eu
 BUILD=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
 OUT=$(cd "$(dirname "$0")" && pwd)
 APP=$BUILD/src/velmora
 WORK=$(mktemp -d)
-trap 'kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
+trap 'kill $WM $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
 export DISPLAY=:97 HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/rt
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 Xvfb $DISPLAY -screen 0 1280x900x24 -dpi 96 >/dev/null 2>&1 & XVFB=$!
+sleep 1
+openbox >/dev/null 2>&1 & WM=$!
 sleep 1
 
 "$BUILD/tools/velmora-db" demo "Provider=SQLite;Data Source=$WORK/team.db" >/dev/null
@@ -27,28 +29,34 @@ shoot() {
     sc() { awk -v a="$1" -v s="$scale" 'BEGIN{printf "%d", a*s}'; }
     # The splash lives only while the windows are made: stop the program there.
     env "$@" gdb -q -batch -ex 'break TfrmMain::TfrmMain' -ex run \
-        -ex "shell sleep 1; import -window \"\$(xdotool search --onlyvisible --name 'About Velmora' | head -1)\" '$OUT/splash$suf.png'" \
+        -ex "shell sleep 1; import -frame -window \"\$(xdotool search --onlyvisible --name 'About Velmora' | head -1)\" '$OUT/splash$suf.png'" \
         -ex kill "$APP" >/dev/null 2>&1
     env "$@" "$APP" >/dev/null 2>&1 & local pid=$!
     local w; w=$(win "Velmora login"); sleep 1
     xdotool mousemove --window "$w" "$(sc 190)" "$(sc 48)" click 1; sleep 0.3
     xdotool type "anna"; sleep 0.5
-    import -window "$w" "$OUT/login$suf.png"
+    import -frame -window "$w" "$OUT/login$suf.png"
     xdotool key Return; sleep 2
     local m; m=$(win "Management Console")
-    eval "$(xdotool getwindowgeometry --shell "$m")"
-    # The project list open; its popup is a window of its own, so take the screen.
+    # The project list open. Its popup is a window of its own, so the picture is
+    # cut from the screen: the window with the frame the window manager drew.
+    local x y w h l r t b
+    x=$(xwininfo -id "$m" | awk '/Absolute upper-left X/{print $4}')
+    y=$(xwininfo -id "$m" | awk '/Absolute upper-left Y/{print $4}')
+    w=$(xwininfo -id "$m" | awk '/Width:/{print $2}')
+    h=$(xwininfo -id "$m" | awk '/Height:/{print $2}')
+    read -r l r t b < <(xprop -id "$m" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     xdotool mousemove --window "$m" "$(sc 90)" "$(sc 44)" click 1; sleep 0.7
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT/main-window$suf.png"
+    import -window root -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$OUT/main-window$suf.png"
     xdotool key Escape; sleep 0.3
     xdotool mousemove --window "$m" 70 100 click 1; xdotool key ctrl+F1
     local s; s=$(win "^Settings$"); sleep 1
     xdotool mousemove --window "$s" "$(sc 190)" "$(sc 63)" click 1; sleep 0.3
     xdotool type "Local demo"; sleep 0.5
-    import -window "$s" "$OUT/settings$suf.png"
+    import -frame -window "$s" "$OUT/settings$suf.png"
     xdotool mousemove --window "$s" "$(sc 316)" "$(sc 63)" click 1
     local e; e=$(win "^Connection$"); sleep 1
-    import -window "$e" "$OUT/connection-editor$suf.png"
+    import -frame -window "$e" "$OUT/connection-editor$suf.png"
     xdotool key Escape; sleep 0.5; xdotool key Escape; sleep 0.5
     kill "$pid"
 }

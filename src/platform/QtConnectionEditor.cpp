@@ -46,6 +46,8 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &connectionString, 
 {
     setObjectName(QStringLiteral("dlgConnectionEditor"));
     setWindowTitle(QStringLiteral("Connection"));
+    // A dialog's border: a caption and a close button, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ConnectionString::parse(connectionString, &m_original, nullptr);
     const bool server = m_original.engine() == Engine::PostgreSQL;
 

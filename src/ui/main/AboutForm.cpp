@@ -4,6 +4,8 @@
 #include "ui/main/ToolIcons.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,7 +92,12 @@ void TfrmAbout::showAsSplash()
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     show();
-    // Painted now: the event loop does not run until start-up is over.
+    // Painted now: the event loop does not run until start-up is over. A window
+    // manager maps the window a moment later, so wait (briefly) to be exposed.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     repaint();
     QApplication::processEvents();
 }

@@ -28,6 +28,8 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Settings"));
+    // A dialog's border: a caption and a close button, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setHelpContext(this, Help::Settings);
 
     Bevel1 = new QFrame(this);
