@@ -58,6 +58,8 @@ void QtHelp::show(int context)
         window->setObjectName(QStringLiteral("frmHelp"));
         window->setWindowTitle(QStringLiteral("Velmora Help"));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // Help left open must not keep the program running after the console closed.
+        window->setAttribute(Qt::WA_QuitOnClose, false);
         m_browser = new QTextBrowser(window);
         m_browser->setObjectName(QStringLiteral("txtHelp"));
         m_browser->setOpenExternalLinks(true);
