@@ -41,7 +41,8 @@ const char kUsage[] =
     "      Defaults: 5 projects, 10 groups, 10 parts, 20 tasks, 40 members, 90 days.\n"
     "  velmora-db register <name> <connection string>\n"
     "      Adds the connection to your Velmora settings, replacing one of the same\n"
-    "      name (names compare without regard to case).\n"
+    "      name (names compare without regard to case). The first connection\n"
+    "      registered is the one the login dialog offers first.\n"
     "  velmora-db --help\n"
     "\n"
     "Connection strings:\n"
@@ -381,6 +382,9 @@ int runRegister(const Options &o)
         throw ToolError{QStringLiteral("The settings could not be written to \"%1\".").arg(SettingsFilePath())};
     out(QStringLiteral("%1 the connection \"%2\" in %3").arg(replaced ? QStringLiteral("Replaced") : QStringLiteral("Registered"), name,
                                                            SettingsFilePath()));
+    // A first connection is the one the login dialog offers first.
+    if (ReadLatestConnection().isEmpty())
+        WriteLatestConnection(name);
     return 0;
 }
 

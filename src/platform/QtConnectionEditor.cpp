@@ -16,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -210,21 +208,10 @@ QString ConnectionEditorDialog::createDatabase()
         showResult(text, false);
         return text;
     }
-    {
-        // SQLite makes the file only on the first write; give it one before the schema.
-        const QString name = QStringLiteral("velmora-create");
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            raw.setDatabaseName(path);
-            if (raw.open())
-                QSqlQuery(raw).exec(QStringLiteral("PRAGMA user_version = 0"));
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
     QString text;
     bool good = false;
     try {
+        Connection::createSQLiteFile(path);
         Connection connection;
         ConnectionString cs;
         cs.setValue(QStringLiteral("Provider"), ConnectionString::providerName(Engine::SQLite));

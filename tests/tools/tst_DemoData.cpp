@@ -492,6 +492,7 @@ TEST(ToolUsage, RegisterReplacesAConnectionOfTheSameName)
 
     const QStringList before = {"Team=Provider=SQLite;Data Source=/old/team.db", "Other=Provider=SQLite;Data Source=/o.db"};
     ASSERT_TRUE(WriteConnections(&before));
+    ASSERT_TRUE(WriteLatestConnection(""));
 
     const ToolRun r = runTool({"register", "TEAM", "Provider=SQLite;Data Source=/new/team.db"}, env);
     ASSERT_EQ(r.exitCode, 0) << show(r);
@@ -505,6 +506,7 @@ TEST(ToolUsage, RegisterReplacesAConnectionOfTheSameName)
     ReadConnections(&after);
     EXPECT_EQ(after.size(), 3);
     EXPECT_TRUE(after.contains("Server=Provider=PostgreSQL;Host=db;Database=team"));
+    EXPECT_EQ(ReadLatestConnection(), "TEAM") << "the first registered is offered first; a later one changes nothing";
 
     const QStringList none;
     WriteConnections(&none);
