@@ -29,6 +29,14 @@ void PrintTo(const QStringList &list, std::ostream *os)
 
 namespace {
 
+// The layout is refused whole: none of the five values is handed out.
+void expectNoLayout()
+{
+    int left = -7, top = -7, width = -7, height = -7, treeWidth = -7;
+    EXPECT_FALSE(ReadWindowLayout(left, top, width, height, treeWidth));
+    EXPECT_EQ(QList<int>({left, top, width, height, treeWidth}), QList<int>({-7, -7, -7, -7, -7}));
+}
+
 const QString MainLeft = QStringLiteral("Main left");
 const QString MainTop = QStringLiteral("Main top");
 const QString MainWidth = QStringLiteral("Main width");
@@ -147,13 +155,7 @@ protected:
 
 TEST_F(RegisterUntTest, FirstStartGivesDefaultsAndReadsCreateNothing)
 {
-    int left = -7, top = -7, width = -7, height = -7, treeWidth = -7;
-    EXPECT_FALSE(ReadWindowLayout(left, top, width, height, treeWidth));
-    EXPECT_EQ(left, -7);
-    EXPECT_EQ(top, -7);
-    EXPECT_EQ(width, -7);
-    EXPECT_EQ(height, -7);
-    EXPECT_EQ(treeWidth, -7);
+    expectNoLayout();
 
     QStringList list{QStringLiteral("keep=me")};
     ReadConnections(&list);
@@ -202,13 +204,7 @@ TEST_P(LayoutFlawTest, OneUnusableValueMeansNoLayoutAtAll)
     else
         setRawValue(name, stringAsStored(QStringLiteral("12")));
 
-    int left = -7, top = -7, width = -7, height = -7, treeWidth = -7;
-    EXPECT_FALSE(ReadWindowLayout(left, top, width, height, treeWidth));
-    EXPECT_EQ(left, -7);
-    EXPECT_EQ(top, -7);
-    EXPECT_EQ(width, -7);
-    EXPECT_EQ(height, -7);
-    EXPECT_EQ(treeWidth, -7);
+    expectNoLayout();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachValue, LayoutFlawTest,
