@@ -15,6 +15,13 @@ struct TaskRow
     QVariant type = {}, assignee = {}, issued = {}, completed = {}, estimate = {}, complete = 0;
 };
 
+// Collects what the data module reports to the main window's status bar.
+struct TotalsSpy : TotalsListener
+{
+    void ShowTotals(int openTasks, double hoursToday) override { calls.append({openTasks, hoursToday}); }
+    QList<QPair<int, double>> calls;
+};
+
 // A data module logged in as ANNA on a fresh database of the engine under
 // test, with shorthand for building the rows a case needs.
 class DataTest : public EngineTest
@@ -27,6 +34,7 @@ protected:
             return;
         ASSERT_TRUE(dm.Connect(cs(), "ANNA", "")) << messages.texts().join("\n").toStdString();
         me = dm.UserID();
+        dm.setTotalsListener(&totals);
     }
 
     // Statements on the program's own connection, outside its rules.
@@ -87,13 +95,8 @@ protected:
     }
 
     ScriptedMessages messages;
+    TotalsSpy totals;
     TdmMain dm;
     int me = 0;
 };
 
-// Collects what the data module reports to the main window's status bar.
-struct TotalsSpy : TotalsListener
-{
-    void ShowTotals(int openTasks, double hoursToday) override { calls.append({openTasks, hoursToday}); }
-    QList<QPair<int, double>> calls;
-};

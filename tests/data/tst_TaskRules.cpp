@@ -10,7 +10,6 @@ protected:
         DataTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        dm.setTotalsListener(&totals);
         partId = part(group(project()));
     }
     QVariant stored(int taskId, const char *column)
@@ -18,7 +17,6 @@ protected:
         return value(QString("select %1 from TASKS where TSK_ID = :ID").arg(column), {taskId});
     }
 
-    TotalsSpy totals;
     int partId = 0;
 };
 

@@ -10,7 +10,6 @@ protected:
         DataTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        dm.setTotalsListener(&totals);
         bob = person("BOB");
         projectId = project();
         groupId = group(projectId);
@@ -61,7 +60,6 @@ protected:
         return messages.shown.isEmpty() ? "" : "unexpected: " + messages.last();
     }
 
-    TotalsSpy totals;
     int bob = 0, projectId = 0, groupId = 0, partId = 0;
 };
 
