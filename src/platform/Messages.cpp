@@ -1,5 +1,7 @@
 #include "platform/Messages.h"
 
+#include "platform/Seam.h"
+
 #include <cstdio>
 
 namespace {
@@ -22,11 +24,10 @@ private:
     }
 };
 
-ConsoleMessages g_console;
-Messages *g_current = nullptr;
+using MessagesSeam = Seam<Messages, ConsoleMessages>;
 
 } // namespace
 
-Messages &Messages::instance() { return g_current ? *g_current : g_console; }
+Messages &Messages::instance() { return MessagesSeam::get(); }
 
-void Messages::setInstance(Messages *messages) { g_current = messages; }
+void Messages::setInstance(Messages *messages) { MessagesSeam::set(messages); }

@@ -44,21 +44,21 @@ MainToolBar::MainToolBar(ActionList *actions, QWidget *parent) : QToolBar(parent
     separLast->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(separLast);
 
-    btnHelp = new QToolButton(this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setText(QStringLiteral("Help - F1"));
-    btnHelp->setToolTip(QStringLiteral("Help (F1)"));
-    btnHelp->setStatusTip(QStringLiteral("Help (F1)"));
-    btnHelp->setIcon(ToolIcons::tile(QStringLiteral("?"), QColor(0x3a, 0x7b, 0xbf)));
-    btnHelp->setAutoRaise(true);
-    addWidget(btnHelp);
+    btnHelp = addPlainButton(QStringLiteral("btnHelp"), QStringLiteral("Help - F1"), QStringLiteral("Help (F1)"),
+                             ToolIcons::tile(QStringLiteral("?"), QColor(0x3a, 0x7b, 0xbf)));
+    btnAbout = addPlainButton(QStringLiteral("btnAbout"), QStringLiteral("About Velmora"), QStringLiteral("About Velmora"),
+                              ToolIcons::tile(QStringLiteral("i"), QColor(0x5a, 0x5a, 0x8a)));
+}
 
-    btnAbout = new QToolButton(this);
-    btnAbout->setObjectName(QStringLiteral("btnAbout"));
-    btnAbout->setText(QStringLiteral("About Velmora"));
-    btnAbout->setToolTip(QStringLiteral("About Velmora"));
-    btnAbout->setStatusTip(QStringLiteral("About Velmora"));
-    btnAbout->setIcon(ToolIcons::tile(QStringLiteral("i"), QColor(0x5a, 0x5a, 0x8a)));
-    btnAbout->setAutoRaise(true);
-    addWidget(btnAbout);
+QToolButton *MainToolBar::addPlainButton(const QString &name, const QString &caption, const QString &hint, const QIcon &icon)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    button->setIcon(icon);
+    button->setAutoRaise(true);
+    addWidget(button);
+    return button;
 }

@@ -3,6 +3,7 @@
 #include <QToolBar>
 
 class ActionList;
+class QIcon;
 class QToolButton;
 
 // The main window's toolbar `toolMain`: one button per command in groups,
@@ -15,4 +16,8 @@ public:
 
     QToolButton *btnHelp = nullptr;
     QToolButton *btnAbout = nullptr;
+
+private:
+    // A button of its own, for the two that run no command of the list.
+    QToolButton *addPlainButton(const QString &name, const QString &caption, const QString &hint, const QIcon &icon);
 };
