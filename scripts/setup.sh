@@ -31,6 +31,8 @@ packages=(
   postgresql
   # running the window without a desktop, and screenshots of it
   xvfb xauth fonts-dejavu-core imagemagick
+  # a second RTF reader that checks the notes we write
+  unrtf
 )
 
 missing=()
