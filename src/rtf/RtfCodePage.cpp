@@ -77,6 +77,25 @@ QString decode1252(const QByteArray &bytes)
 
 } // namespace
 
+QString printable(const QString &text, bool keepLineFeeds)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            clean += c;
+            clean += text.at(++i);
+        } else if (c.isSurrogate()) {
+            clean += QChar::ReplacementCharacter;
+        } else if ((u >= 0x20 && (u < 0x7F || u > 0x9F)) || u == '\t' || (keepLineFeeds && u == '\n')) {
+            clean += c;
+        }
+    }
+    return clean;
+}
+
 QString decode(const QByteArray &bytes, int codePage)
 {
     if (codePage != 1252) {

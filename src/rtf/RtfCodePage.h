@@ -13,4 +13,8 @@ int codePageOfCharset(int charset);
 // the page nearly every RTF writer declares.
 QString decode(const QByteArray &bytes, int codePage);
 
+// The text without control characters (tab and, when kept, line feed aside)
+// and with unpaired surrogates replaced: neither belongs in notes.
+QString printable(const QString &text, bool keepLineFeeds = false);
+
 } // namespace Rtf

@@ -414,20 +414,7 @@ void Reader::flushText()
     flushBytes();
     if (m_text.isEmpty())
         return;
-    // Control characters and unpaired surrogates have no place in notes.
-    QString clean;
-    clean.reserve(m_text.size());
-    for (int i = 0; i < m_text.size(); ++i) {
-        const QChar c = m_text.at(i);
-        if (c.isHighSurrogate() && i + 1 < m_text.size() && m_text.at(i + 1).isLowSurrogate()) {
-            clean += c;
-            clean += m_text.at(++i);
-        } else if (c.isSurrogate()) {
-            clean += QChar::ReplacementCharacter;
-        } else if ((c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F)) || c == QLatin1Char('\t')) {
-            clean += c;
-        }
-    }
+    const QString clean = printable(m_text);
     m_text.clear();
     if (clean.isEmpty())
         return;
