@@ -31,6 +31,8 @@ packages=(
   postgresql
   # running the window without a desktop, and screenshots of it
   xvfb xauth fonts-dejavu-core imagemagick
+  # file-type icons of the attachments list
+  adwaita-icon-theme
   # a second RTF reader that checks the notes we write
   unrtf
 )
