@@ -145,6 +145,23 @@ void NotesToolBar::setEditor(QTextEdit *editor)
     TaskControlEditorSelectionChange();
 }
 
+void NotesToolBar::yieldPasteTo(QAction *other)
+{
+    if (m_pasteOwner)
+        disconnect(m_pasteOwner, nullptr, this, nullptr);
+    m_pasteOwner = other;
+    if (other)
+        connect(other, &QAction::enabledChanged, this, &NotesToolBar::updatePasteShortcut);
+    updatePasteShortcut();
+}
+
+void NotesToolBar::updatePasteShortcut()
+{
+    const QKeySequence paste(Qt::CTRL | Qt::Key_V);
+    const bool yield = m_pasteOwner && m_pasteOwner->isEnabled() && m_pasteOwner->shortcut() == paste;
+    cmdEdit->setShortcut(yield ? QKeySequence() : paste);
+}
+
 bool NotesToolBar::startEdit()
 {
     if (!m_editor)

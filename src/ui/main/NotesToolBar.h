@@ -27,6 +27,11 @@ public:
     // Answers false when there is no record to edit. Unset: always editable.
     void setEditStarter(std::function<bool()> start) { m_startEdit = std::move(start); }
 
+    // Ctrl+V belongs to `other` while it is enabled (the main window's
+    // approve command) and pastes into the notes otherwise; two enabled
+    // actions on one key would leave Qt with an ambiguous shortcut.
+    void yieldPasteTo(QAction *other);
+
     // The command list; the main window adds these actions to itself so that
     // their shortcuts reach the editor from any control.
     QList<QAction *> actsNotes;
@@ -76,6 +81,9 @@ private:
     bool startEdit();
     void mergeFormat(const QTextCharFormat &format);
 
+    void updatePasteShortcut();
+
     QPointer<QTextEdit> m_editor;
+    QPointer<QAction> m_pasteOwner;
     std::function<bool()> m_startEdit;
 };

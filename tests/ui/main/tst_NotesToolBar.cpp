@@ -266,6 +266,36 @@ TEST_F(NotesToolBarTest, ShortcutsReachTheEditorFromAnotherControl)
     EXPECT_EQ(QApplication::clipboard()->text(), "tail");
 }
 
+TEST_F(NotesToolBarTest, CtrlVGoesToApproveWhileThatIsEnabled)
+{
+    auto *approve = new QAction("Approve", &window);
+    approve->setShortcut(QKeySequence("Ctrl+V"));
+    window.addAction(approve);
+    int approvals = 0;
+    QObject::connect(approve, &QAction::triggered, [&] { ++approvals; });
+    toolbar->yieldPasteTo(approve);
+
+    QApplication::clipboard()->setText("pasted");
+    auto *field = new QPushButton("grid", &window);
+    field->show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    caretTo(0);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(approvals, 1);
+    EXPECT_EQ(editor->toPlainText(), "plain bold tail");
+
+    approve->setEnabled(false);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(approvals, 1);
+    EXPECT_EQ(editor->toPlainText(), "pastedplain bold tail");
+
+    approve->setEnabled(true);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(approvals, 2);
+}
+
 TEST_F(NotesToolBarTest, WithoutARecordNothingChanges)
 {
     hasRecord = false;
