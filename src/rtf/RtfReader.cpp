@@ -231,6 +231,8 @@ void Reader::formatting(const QByteArray &w, bool hasParam, int param)
         g.underline = false;
     } else if (w == "strike") {
         g.strike = on;
+    } else if (w == "v") {
+        g.hidden = on;
     } else if (w == "f") {
         g.font = param;
     } else if (w == "fs") {
@@ -240,7 +242,7 @@ void Reader::formatting(const QByteArray &w, bool hasParam, int param)
     } else if (w == "plain") {
         g.font = -1;
         g.halfPoints = 24;
-        g.bold = g.italic = g.underline = g.strike = false;
+        g.bold = g.italic = g.underline = g.strike = g.hidden = false;
         g.color = 0;
     } else if (w == "uc") {
         g.unicodeSkip = qBound(0, param, 16);
@@ -308,7 +310,8 @@ void Reader::bytes(const QByteArray &data)
 {
     switch (top().destination) {
     case Destination::Text:
-        m_bytes += data;
+        if (!top().hidden)
+            m_bytes += data;
         break;
     case Destination::FontTable:
     case Destination::ColorTable:
@@ -332,7 +335,8 @@ void Reader::unicode(int value)
 void Reader::character(QChar c)
 {
     flushBytes();
-    m_text += c;
+    if (!top().hidden)
+        m_text += c;
 }
 
 void Reader::tableWord(const QByteArray &w, bool hasParam, int param)

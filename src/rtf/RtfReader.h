@@ -33,6 +33,7 @@ private:
         int font = -1;
         int halfPoints = 24;
         bool bold = false, italic = false, underline = false, strike = false;
+        bool hidden = false; // \v: field codes and the like, not for the reader
         int color = 0;
         int unicodeSkip = 1;
     };

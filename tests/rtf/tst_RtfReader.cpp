@@ -115,6 +115,7 @@ const TextCase textCases[] = {
     {"binarySkipped", "{\\rtf1 a{\\*\\blob\\bin4 }}}}}b}", "ab"},
     {"binaryInText", "{\\rtf1 a\\bin3 xyzb}", "ab"},
     {"lineBreaksInSourceIgnored", "{\\rtf1 one\r\ntwo\\\npar}", "onetwo\xe2\x80\xa9par"},
+    {"hiddenTextLeftOut", "{\\rtf1 shown{\\v hidden \\u1044?}\\v also\\v0  again\\plain}", "shown again"},
     {"notRtfAtAll", "just text, not rtf", "just text, not rtf"},
     {"stopsAtDocumentEnd", "{\\rtf1 kept}trailing junk", "kept"},
 };
