@@ -62,7 +62,7 @@ void Writer::header(QByteArray &out) const
     out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
         out += "{\\f" + number(i) + "\\fnil\\fcharset0 ";
-        text(out, m_fonts.at(i));
+        text(out, QString(m_fonts.at(i)).replace(QLatin1Char(';'), QLatin1Char(' '))); // ; ends the entry
         out += ";}";
     }
     out += "}\r\n{\\colortbl ;";
@@ -131,6 +131,8 @@ void Writer::text(QByteArray &out, const QString &value)
             out += "\\line ";
         } else if (c == QChar::Nbsp) {
             out += "\\~";
+        } else if (c == QChar::ObjectReplacementCharacter) {
+            // An image pasted into the notes: RTF pictures are not written.
         } else if (c >= 0x20 && c < 0x80) {
             out += char(c);
         } else if (c >= 0xA0 && c <= 0xFF) {

@@ -143,4 +143,24 @@ TEST(RtfWriter, WritesPlainSevenBitRtf)
     EXPECT_TRUE(rtf.contains("\\u-10179\\'3f\\u-8704\\'3f")) << rtf.toStdString(); // the surrogate pair of U+1F600
 }
 
+TEST(RtfWriter, LeavesOutWhatItCannotWrite)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("before ");
+    QTextImageFormat image;
+    image.setName("pasted.png");
+    cursor.insertImage(image);
+    cursor.insertText(" after");
+    QTextCharFormat odd;
+    odd.setFontFamilies({"Odd;Name"});
+    cursor.insertText(" odd", odd);
+
+    QTextDocument back;
+    Rtf::read(Rtf::write(document), &back);
+    EXPECT_EQ(back.toPlainText(), "before  after odd");
+    QTextCursor found = back.find("odd");
+    EXPECT_EQ(found.charFormat().fontFamilies().toStringList(), QStringList{"Odd Name"});
+}
+
 } // namespace
