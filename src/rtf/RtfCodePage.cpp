@@ -89,6 +89,8 @@ QString printable(const QString &text, bool keepLineFeeds)
             clean += text.at(++i);
         } else if (c.isSurrogate()) {
             clean += QChar::ReplacementCharacter;
+        } else if (c == QChar::ObjectReplacementCharacter) {
+            // stands for an embedded object, which a text alone cannot hold
         } else if ((u >= 0x20 && (u < 0x7F || u > 0x9F)) || u == '\t' || (keepLineFeeds && u == '\n')) {
             clean += c;
         }

@@ -14,7 +14,8 @@ int codePageOfCharset(int charset);
 QString decode(const QByteArray &bytes, int codePage);
 
 // The text without control characters (tab and, when kept, line feed aside)
-// and with unpaired surrogates replaced: neither belongs in notes.
+// and object placeholders, with unpaired surrogates replaced: none of these
+// belongs in notes.
 QString printable(const QString &text, bool keepLineFeeds = false);
 
 } // namespace Rtf

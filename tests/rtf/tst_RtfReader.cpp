@@ -196,6 +196,7 @@ const HostileCase hostileCases[] = {
     {"fontMissing", "{\\rtf1\\deff99\\f12345 text}", "text"},
     {"nullsAndControls", QByteArray("{\\rtf1 a") + QByteArray(1, '\0') + "b\x01\x7f" "c\\u0 \\u7 d}", "abc"},
     {"binaryJunk", QByteArray("{\\rtf1 ok ") + QByteArray::fromHex("00ff7b5c7d27fe800a0d5c27ff5c755c2a7b") + "}", "ok"},
+    {"objectReplacement", "{\\rtf1 a\\u-4?b}", "ab"},
     {"loneSurrogates", "{\\rtf1 \\u-10179?x\\u-8704?y}", "y"},
     {"unicodeSkipHuge", "{\\rtf1\\uc1000 \\u1044 abcdef}", ""},
     {"starWithoutWord", "{\\rtf1 a{\\*}b{\\* 7}c}", "a"},
