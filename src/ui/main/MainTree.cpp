@@ -64,7 +64,8 @@ void TfrmMain::createTreeCommands()
     cmdNewTask = item("cmdNewTask", "New &Task");
     cmdDelete->setIcon(cmdDelNode->icon());
     cmdRename->setIcon(cmdEditNode->icon());
-    cmdNewGroup->setIcon(cmdInsNode->icon());
+    for (QAction *a : {cmdNewGroup, cmdNewPart, cmdNewTask})
+        a->setIcon(cmdInsNode->icon());
     // Delete and Rename go through the commands, whose rules are asked again first.
     connect(cmdDelete, &QAction::triggered, cmdDelNode, &QAction::trigger);
     connect(cmdRename, &QAction::triggered, cmdEditNode, &QAction::trigger);

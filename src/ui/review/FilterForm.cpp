@@ -60,7 +60,7 @@ TfrmFilter::TfrmFilter(TdmMain *dm, QWidget *parent) : QDialog(parent)
 
     auto *grid = new QGridLayout(frame);
     grid->addWidget(CheckList, 0, 0, 1, 4);
-    grid->addWidget(chkComplete, 1, 0, 1, 4, Qt::AlignLeft);
+    grid->addWidget(chkComplete, 1, 0, 1, 4, Qt::AlignLeft | Qt::AlignAbsolute);
     grid->addWidget(laFrom, 2, 0);
     grid->addWidget(dpFromDate, 2, 1);
     grid->addWidget(laTo, 2, 2);
