@@ -383,7 +383,10 @@ TEST_P(ItemCommandsTest, ProjectsAreCreatedRenamedAndDeletedThroughTheNameDialog
     EXPECT_EQ(form->cmbProjects->currentIndex(), -1);
     EXPECT_EQ(form->CurrentProjectID, 0);
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(tree()->isEnabled());
     EXPECT_EQ(count("select count(*) from PROJECTS where PRJ_ID = :P", {nova}), 0);
+    form->cmdInsNodeExecute(form->cmdInsNode);
+    EXPECT_EQ(tree()->topLevelItemCount(), 0) << "no group without a project";
 }
 
 TEST_P(ItemCommandsTest, NameDialogEnablesOkForAnyTextAndHasItsHelp)

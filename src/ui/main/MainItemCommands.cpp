@@ -72,6 +72,8 @@ void TfrmMain::cmdDeleteProjectExecute()
     // Removing the current entry would make the next one current.
     cmbProjects->setCurrentIndex(-1);
     Tree->clear();
+    // No project chosen: nothing may be inserted into the tree.
+    Tree->setEnabled(false);
     cmbProjectsChange();
 }
 
@@ -79,6 +81,8 @@ void TfrmMain::cmdDeleteProjectExecute()
 
 void TfrmMain::cmdInsNodeExecute(QAction *trigger)
 {
+    if (CurrentProjectID == 0)
+        return; // a group needs a project
     QTreeWidgetItem *selected = Tree->selectedNode();
     QTreeWidgetItem *parent = nullptr; // the new node's parent; none for a group
     int kind = ProjectTree::Group;
