@@ -3,7 +3,8 @@
 // names an empty database, on PostgreSQL. Each case reports the statements it
 // sent; "at_20ms" adds 20 ms per statement to the measured time, which is what
 // a server 20 ms away costs (one round trip per statement: results arrive in
-// the same reply).
+// the same reply). On PostgreSQL the cases run once more through a proxy on
+// 127.0.0.1 that holds every chunk 10 ms each way: the measured figure at 20 ms.
 #include "DemoData.h"
 #include "data/MainDM.h"
 #include "db/Command.h"
@@ -17,13 +18,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
 namespace {
 
 constexpr double kRoundTripMs = 20.0;
+// The connection through the proxy, whose times already hold the round trips.
+QString g_proxied;
 
 QString prepare(const QString &connectionString)
 {
@@ -39,6 +47,81 @@ QString prepare(const QString &connectionString)
     size.daysOfBookings = 30;
     DemoData::generate(c, size);
     return connectionString;
+}
+
+// Forwards connections on 127.0.0.1 to a server, delaying every chunk in
+// either direction, so that each round trip costs what a distant server's does.
+// Lives in a thread of its own: the driver blocks the main thread while it waits.
+class DelayProxy : public QObject
+{
+public:
+    DelayProxy(QString host, quint16 port, int delayMs)
+        : m_server(new QTcpServer(this)), m_host(std::move(host)), m_port(port), m_delay(delayMs)
+    {
+    }
+
+    quint16 listen()
+    {
+        connect(m_server, &QTcpServer::newConnection, this, &DelayProxy::accept);
+        m_server->listen(QHostAddress::LocalHost);
+        return m_server->serverPort();
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *client = m_server->nextPendingConnection()) {
+            auto *upstream = new QTcpSocket(client);
+            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            upstream->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            relay(client, upstream);
+            relay(upstream, client);
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            upstream->connectToHost(m_host, m_port);
+        }
+    }
+    void relay(QTcpSocket *from, QTcpSocket *to)
+    {
+        connect(from, &QTcpSocket::readyRead, this, [this, from, to = QPointer<QTcpSocket>(to)] {
+            const QByteArray data = from->readAll();
+            QTimer::singleShot(m_delay, Qt::PreciseTimer, this, [to, data] {
+                if (!to)
+                    return;
+                if (to->state() == QAbstractSocket::ConnectedState) {
+                    to->write(data);
+                    return;
+                }
+                // Still connecting: sent as soon as it is up, in order.
+                QObject::connect(to, &QTcpSocket::connected, to, [t = to.data(), data] { t->write(data); },
+                                 Qt::SingleShotConnection);
+            });
+        });
+    }
+
+    QTcpServer *m_server;
+    QString m_host;
+    quint16 m_port;
+    int m_delay;
+};
+
+// The same database reached through a proxy adding 20 ms per round trip.
+QString throughProxy(const QString &connectionString, QThread *thread)
+{
+    ConnectionString cs;
+    QString why;
+    if (!ConnectionString::parse(connectionString, &cs, &why))
+        return {};
+    const QString host = cs.value(QStringLiteral("Host")).isEmpty() ? QStringLiteral("127.0.0.1") : cs.value(QStringLiteral("Host"));
+    const quint16 port = cs.value(QStringLiteral("Port")).isEmpty() ? 5432 : cs.value(QStringLiteral("Port")).toUShort();
+    auto *proxy = new DelayProxy(host, port, int(kRoundTripMs / 2));
+    proxy->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, proxy, &QObject::deleteLater);
+    quint16 listening = 0;
+    QMetaObject::invokeMethod(proxy, [&] { listening = proxy->listen(); }, Qt::BlockingQueuedConnection);
+    cs.setValue(QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+    cs.setValue(QStringLiteral("Port"), QString::number(listening));
+    return cs.toString();
 }
 
 // A new database on the server the tests use (under scripts/test.sh --pg-only).
@@ -82,11 +165,12 @@ struct Console
     quint64 statements() { return dm.connection()->statementCount(); }
 };
 
-void reportStatements(benchmark::State &state, quint64 statements, double perIterationMs)
+void reportStatements(benchmark::State &state, quint64 statements, double perIterationMs, const QString &cs)
 {
     const double n = double(statements) / double(state.iterations());
     state.counters["statements"] = n;
-    state.counters["at_20ms"] = perIterationMs + n * kRoundTripMs;
+    if (cs != g_proxied)
+        state.counters["at_20ms"] = perIterationMs + n * kRoundTripMs;
 }
 
 // What choosing a project does: the whole tree in a fixed number of statements.
@@ -110,7 +194,7 @@ void BM_LoadTree(benchmark::State &state, QString connectionString)
         statements += c.statements() - before;
     }
     state.counters["nodes"] = double(c.form.Tree->nodesInOrder().size());
-    reportStatements(state, statements, ms / double(state.iterations()));
+    reportStatements(state, statements, ms / double(state.iterations()), connectionString);
 }
 
 // For comparison: one listing per group and per part, as the tree was first
@@ -145,7 +229,7 @@ void BM_LoadPerGroupAndPart(benchmark::State &state, QString connectionString)
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         statements += c.statements() - before;
     }
-    reportStatements(state, statements, ms / double(state.iterations()));
+    reportStatements(state, statements, ms / double(state.iterations()), connectionString);
 }
 
 // A repaint of the tree filling a large window, every group and part open and
@@ -173,7 +257,7 @@ void BM_DrawTree(benchmark::State &state, QString connectionString)
         statements += c.statements() - before;
     }
     state.counters["rows_drawn"] = double(c.form.Tree->viewport()->height() / qMax(1, c.form.Tree->sizeHintForRow(0)));
-    reportStatements(state, statements, ms / double(state.iterations()));
+    reportStatements(state, statements, ms / double(state.iterations()), connectionString);
 }
 
 // For comparison: asking the database for each drawn task's state.
@@ -206,7 +290,7 @@ void BM_DrawQueryPerTask(benchmark::State &state, QString connectionString)
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         statements += c.statements() - before;
     }
-    reportStatements(state, statements, ms / double(state.iterations()));
+    reportStatements(state, statements, ms / double(state.iterations()), connectionString);
 }
 
 } // namespace
@@ -226,19 +310,34 @@ int main(int argc, char **argv)
     QString pg = qEnvironmentVariable("VELMORA_BENCH_PG");
     if (pg.isEmpty() && !qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"))
         pg = freshPgDatabase(qEnvironmentVariable("VELMORA_TEST_PG"));
-    if (!pg.isEmpty())
+    QThread proxyThread;
+    if (!pg.isEmpty()) {
         engines.append({QStringLiteral("PostgreSQL"), prepare(pg)});
+        proxyThread.start();
+        const QString slow = throughProxy(pg, &proxyThread);
+        g_proxied = slow;
+        if (!slow.isEmpty())
+            engines.append({QStringLiteral("PostgreSQL+20ms"), slow});
+    }
 
     for (const auto &[engine, cs] : engines) {
         const std::string suffix = "/" + engine.toStdString();
+        // Through the proxy the old ways take seconds: a few rounds say enough.
+        const bool slow = engine.endsWith(QLatin1String("ms"));
         benchmark::RegisterBenchmark(("BM_LoadTree" + suffix).c_str(), BM_LoadTree, cs)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_LoadPerGroupAndPart" + suffix).c_str(), BM_LoadPerGroupAndPart, cs)
-            ->Unit(benchmark::kMillisecond);
+        auto *perPart = benchmark::RegisterBenchmark(("BM_LoadPerGroupAndPart" + suffix).c_str(), BM_LoadPerGroupAndPart, cs)
+                            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_DrawTree" + suffix).c_str(), BM_DrawTree, cs)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_DrawQueryPerTask" + suffix).c_str(), BM_DrawQueryPerTask, cs)
-            ->Unit(benchmark::kMillisecond);
+        auto *perTask = benchmark::RegisterBenchmark(("BM_DrawQueryPerTask" + suffix).c_str(), BM_DrawQueryPerTask, cs)
+                            ->Unit(benchmark::kMillisecond);
+        if (slow) {
+            perPart->Iterations(3);
+            perTask->Iterations(3);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    proxyThread.quit();
+    proxyThread.wait();
     return 0;
 }
