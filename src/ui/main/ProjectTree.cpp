@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +44,14 @@ protected:
             m_tree->edited(node, text);
         m_storing = false;
         model->setData(index, text, Qt::EditRole);
+        // After a message box the focus would land on whatever comes next in
+        // the window (a toolbar button, say); the user was working in the tree.
+        QTimer::singleShot(0, m_tree, [tree = m_tree] {
+            QWidget *focus = QApplication::focusWidget();
+            if (tree->isVisible() && (!focus || focus == tree->window() || !focus->isVisible()
+                                      || focus->inherits("QToolButton")))
+                tree->setFocus();
+        });
     }
 
 private:
