@@ -14,6 +14,8 @@ QFont ReportFonts::arial(double points, bool bold, bool italic)
     f.setItalic(italic);
     // Unhinted, so widths measured at one resolution hold at every other.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures: "fi" stays two letters that a reader of the PDF can search for.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
