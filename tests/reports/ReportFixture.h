@@ -26,7 +26,10 @@ protected:
     }
 
     // The text of a PDF file as pdftotext lays it out, one entry per page.
-    static QStringList pdfPages(const QString &path)
+    static QStringList pdfPages(const QString &path) { return pdfPagesOf(path); }
+
+public:
+    static QStringList pdfPagesOf(const QString &path)
     {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
@@ -39,6 +42,7 @@ protected:
             pages.removeLast();
         return pages;
     }
+protected:
     // Lays the report out, writes it as PDF and reads the pages back.
     QStringList render(BandReport &report, const QString &name = QStringLiteral("report.pdf"))
     {
@@ -54,6 +58,7 @@ protected:
         return pdfPages(path);
     }
     // The non-blank lines of all pages, each with its runs of blanks made one.
+public:
     static QStringList lines(const QStringList &pages)
     {
         QStringList out;
@@ -63,6 +68,7 @@ protected:
                     out << line.simplified();
         return out;
     }
+protected:
     // Index of the first line at or after `from` that contains `text`; -1 when none.
     static int find(const QStringList &lines, const QString &text, int from = 0)
     {
