@@ -120,8 +120,14 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportDocument> document, con
         }
         return a;
     };
-    if (bar)
+    if (bar) {
+        // The pages are laid out for Letter, portrait: other paper would cut them.
+        for (QAction *a : bar->actions())
+            if (a->text() == QLatin1String("Portrait") || a->text() == QLatin1String("Landscape")
+                || a->text() == QLatin1String("Page setup"))
+                a->setVisible(false);
         bar->addSeparator();
+    }
     cmdSavePdf = add(QStringLiteral("cmdSavePdf"), QStringLiteral("Save as PDF"), "document-save-as",
                      QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(cmdSavePdf, &QAction::triggered, this, [this] { ReportOutput::savePdf(this, *m_document, m_title); });
