@@ -5,6 +5,7 @@
 #include "DemoData.h"
 #include "db/Command.h"
 #include "db/Connection.h"
+#include "db/Dataset.h"
 #include "db/Schema.h"
 #include "reports/TimesheetRep.h"
 
@@ -40,7 +41,7 @@ void prepareDatabase()
     c.open();
     Schema::create(c);
     DemoData::Size size;
-    size.members = 125; // about 20,000 entries in 90 days
+    size.members = 154; // about 20,000 entries in 90 days
     DemoData::generate(c, size);
 }
 
