@@ -33,6 +33,8 @@ packages=(
   postgresql
   # running the window without a desktop, and screenshots of it
   xvfb xauth fonts-dejavu-core imagemagick
+  # a font with Arial's measures for the reports
+  fonts-liberation2
 )
 
 missing=()

@@ -7,7 +7,11 @@
 
 QFont ReportFonts::arial(double points, bool bold, bool italic)
 {
-    QFont f(QStringLiteral("Arial"));
+    QFont f;
+    // Arial where it is installed, else a font made to its measures, so that
+    // the cells hold what they were drawn for.
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                   QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(points);
     f.setBold(bold);
