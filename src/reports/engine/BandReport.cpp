@@ -11,6 +11,8 @@ std::unique_ptr<ReportDocument> BandReport::layout(const Progress &progress)
                    m_columnHeader, [&] { return !progress || progress(done); });
     walk(out, [&](double fraction) {
         done = fraction;
+        if (progress && !out.cancelled() && !progress(fraction))
+            out.cancel();
         return !out.cancelled();
     });
     return out.finish();
