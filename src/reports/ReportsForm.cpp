@@ -46,7 +46,10 @@ TfrmReports::TfrmReports(TdmMain *dataModule, QWidget *parent) : QDialog(parent)
     named(laSelReport, "laSelReport");
     laSelReport->setBuddy(lbReports);
 
-    const QString shortFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    QString shortFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    // A two-digit year would be read back in the wrong century.
+    if (!shortFormat.contains(QLatin1String("yyyy")))
+        shortFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     const auto picker = [&](const char *name) {
         auto *d = new QDateEdit(this);
         named(d, name);
@@ -78,6 +81,7 @@ TfrmReports::TfrmReports(TdmMain *dataModule, QWidget *parent) : QDialog(parent)
         b->setAutoDefault(false);
         b->setMinimumWidth(75);
     }
+    btnPreview->setDefault(true); // Enter previews the chosen report
     btnPreview->setEnabled(false);
     btnPrint->setEnabled(false);
 
@@ -112,6 +116,10 @@ TfrmReports::TfrmReports(TdmMain *dataModule, QWidget *parent) : QDialog(parent)
     setTabOrder(btnPrint, btnCancel);
 
     connect(lbReports, &QListWidget::itemSelectionChanged, this, &TfrmReports::lbReportsClick);
+    connect(lbReports, &QListWidget::itemDoubleClicked, this, [this] {
+        if (btnPreview->isEnabled())
+            btnRintPreviewClick(btnPreview);
+    });
     connect(dpFromDate, &QDateEdit::dateChanged, this, [this] { DatesChange(dpFromDate); });
     connect(dpToDate, &QDateEdit::dateChanged, this, [this] { DatesChange(dpToDate); });
     connect(btnPreview, &QPushButton::clicked, this, [this] { btnRintPreviewClick(btnPreview); });

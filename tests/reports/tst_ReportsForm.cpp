@@ -220,3 +220,29 @@ TEST_F(ReportsFormTest, CancelCloses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportsFormTest, KeyboardAndTheMainWindowsCommandReachTheReports)
+{
+    EXPECT_TRUE(form->dpFromDate->displayFormat().contains("yyyy")) << "never a two-digit year to type";
+    bookings();
+    form->FormCreate(kWed.addDays(1));
+    form->show();
+    form->lbReports->setFocus();
+    QTest::keyClick(form->lbReports, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "nothing chosen yet: Enter does nothing";
+    choose("Timesheet by dates");
+    QTest::keyClick(form->lbReports, Qt::Key_Return);
+    EXPECT_EQ(dialogs.shown, QStringList({"frmPreview"}));
+
+    dialogs.shown.clear();
+    dialogs.steps << [](QDialog &d) {
+        EXPECT_TRUE(d.findChild<QListWidget *>("lbReports")->selectedItems().isEmpty());
+        return int(QDialog::Rejected);
+    };
+    TfrmReports::execute(&dm, nullptr);
+    EXPECT_EQ(dialogs.shown, QStringList({"frmReports"}));
+}
+
+} // namespace
