@@ -184,7 +184,10 @@ BandLayout::Placed BandLayout::prepare(ReportBand &band)
                 if (!op.text.isEmpty())
                     out.ops << op;
             }
-            out.height = qMax(out.height, cell.top + lines.size() * lh + 0.5);
+            // A band that grows keeps the room below its last line that it had below its first.
+            const double below = qMax(0.0, band.height - (cell.top + lh));
+            if (cell.top + lines.size() * lh > band.height)
+                out.height = qMax(out.height, cell.top + lines.size() * lh + below);
             if (cell.onPrint)
                 cell.onPrint(text);
             continue;
@@ -231,5 +234,6 @@ std::unique_ptr<ReportDocument> BandLayout::finish()
         return nullptr;
     if (!m_started)
         startPage();
+    m_doc->setTitle(m_context.title);
     return std::move(m_doc);
 }

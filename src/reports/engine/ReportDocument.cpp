@@ -92,6 +92,7 @@ bool ReportDocument::writePdf(const QString &path, QString *error, const Progres
         QPdfWriter pdf(&file);
         pdf.setResolution(1200);
         pdf.setCreator(QStringLiteral("Velmora"));
+        pdf.setTitle(m_title);
         applyPageLayout(pdf);
         done = render(pdf, progress);
     }

@@ -34,6 +34,8 @@ public:
     explicit ReportDocument(const PageSetup &setup = {}) : m_setup(setup) {}
 
     const PageSetup &setup() const { return m_setup; }
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
     int pageCount() const { return m_pages.size(); }
     const Page &page(int index) const { return m_pages[index]; }
     const QVector<QFont> &fonts() const { return m_fonts; }
@@ -55,6 +57,7 @@ public:
 
 private:
     PageSetup m_setup;
+    QString m_title;
     QVector<Page> m_pages;
     QVector<QFont> m_fonts;
 };
