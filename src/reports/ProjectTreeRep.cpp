@@ -175,11 +175,13 @@ void TrepProjectTree::makeBands()
     QRSubDetail1.name = QStringLiteral("QRSubDetail1");
     QRSubDetail1.height = 9.0;
     QRSubDetail1.ruleTop = QRSubDetail1.ruleBottom = true;
+    QRSubDetail1.keepWithNext = true;
     name(QRSubDetail1, QStringLiteral("GroupName"), 0, dsetGroups.get(), "GRP_NAME");
     values(QRSubDetail1, QStringLiteral("Grp"), dsetGroups.get(), 4.2, regular);
 
     QRSubDetail2.name = QStringLiteral("QRSubDetail2");
     QRSubDetail2.height = 9.0;
+    QRSubDetail2.keepWithNext = true;
     name(QRSubDetail2, QStringLiteral("PartName"), 10.1, dsetParts.get(), "PRT_NAME");
     values(QRSubDetail2, QStringLiteral("Prt"), dsetParts.get(), 4.2, regular);
 

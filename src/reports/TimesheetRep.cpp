@@ -98,6 +98,7 @@ void TrepTimesheet::makeBands()
     h.name = QStringLiteral("GroupHeaderBand1");
     h.height = 17.2;
     h.ruleTop = true;
+    h.keepWithNext = true;
     h.afterPrint = [this] { GroupHeaderBand1AfterPrint(); };
     const auto caption = [&](const QString &name, double left, double top, const QString &text, const QFont &font) {
         ReportCell c;

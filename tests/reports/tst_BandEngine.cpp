@@ -114,3 +114,44 @@ TEST(BandEngine, SuppressedBandTakesNoRoom)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BandEngine, HeaderKeptWithNextStartsThePageWithIt)
+{
+    // 21 rows and a header fill the first page; the header moves on with the row after it.
+    class WithHeader : public ListReport
+    {
+    public:
+        WithHeader() : ListReport(0)
+        {
+            header.height = 10;
+            header.keepWithNext = true;
+            ReportCell c;
+            c.font = ReportFonts::arial(10, true);
+            c.text = [](const PrintContext &) { return QStringLiteral("HEADER"); };
+            header.add(c);
+        }
+        ReportBand header;
+
+    protected:
+        void walk(BandLayout &out, const Progress &) override
+        {
+            for (int i = 0; i < 21; ++i)
+                out.print(detail);
+            out.print(header);
+            out.print(detail);
+            out.print(header); // a header at the very end still prints
+        }
+    } report;
+    const auto doc = report.layout();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pageCount(), 2);
+    EXPECT_FALSE(doc->texts(0).contains("HEADER"));
+    EXPECT_EQ(doc->texts(0).filter(QRegularExpression("^row ")).size(), 21);
+    const QStringList second = doc->texts(1);
+    EXPECT_EQ(second.count("HEADER"), 2);
+    EXPECT_LT(second.indexOf("HEADER"), second.indexOf(QRegularExpression("row \\d+")));
+}
+
+} // namespace

@@ -47,6 +47,8 @@ struct ReportBand
     double height = 0; // millimetres; wrapped cells may make it taller
     bool ruleTop = false;
     bool ruleBottom = false;
+    // Starts a page together with the band after it (a group header with its first line).
+    bool keepWithNext = false;
     QVector<ReportCell> cells;
     std::function<bool()> beforePrint; // false: the band is not printed
     std::function<void()> afterPrint;

@@ -130,6 +130,14 @@ void BandLayout::startPage()
         place(prepare(*m_titleBand));
     if (m_columnHeader)
         place(prepare(*m_columnHeader));
+    m_bodyTop = m_y;
+}
+
+void BandLayout::makeRoom(double height)
+{
+    // A band taller than a whole page cannot be kept whole; it gets a page of its own.
+    if (m_y + height > m_setup.bandArea() + 1e-6 && m_y > m_bodyTop + 1e-6)
+        startPage();
 }
 
 void BandLayout::print(ReportBand &band)
@@ -142,11 +150,22 @@ void BandLayout::print(ReportBand &band)
     }
     if (band.beforePrint && !band.beforePrint())
         return;
-    const Placed placed = prepare(band);
-    // A band taller than a whole page cannot be kept whole; it starts a page of its own.
-    if (m_y + placed.height > m_setup.bandArea() + 1e-6 && m_y > 0)
-        startPage();
-    place(placed);
+    Placed placed = prepare(band);
+    if (band.keepWithNext) {
+        if (m_pending) {
+            makeRoom(m_pending->height);
+            place(*m_pending);
+        }
+        m_pending = std::move(placed);
+    } else {
+        const double pending = m_pending ? m_pending->height : 0;
+        makeRoom(pending + placed.height);
+        if (m_pending) {
+            place(*m_pending);
+            m_pending.reset();
+        }
+        place(placed);
+    }
     if (band.afterPrint)
         band.afterPrint();
 }
@@ -234,6 +253,11 @@ std::unique_ptr<ReportDocument> BandLayout::finish()
         return nullptr;
     if (!m_started)
         startPage();
+    if (m_pending) {
+        makeRoom(m_pending->height);
+        place(*m_pending);
+        m_pending.reset();
+    }
     m_doc->setTitle(m_context.title);
     return std::move(m_doc);
 }

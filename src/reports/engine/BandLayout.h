@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Places bands on pages top to bottom. A page begins with the page header and
 // the column header (on the first page the title comes between them); a band
@@ -37,6 +38,8 @@ private:
     };
     Placed prepare(ReportBand &band);
     void place(const Placed &band);
+    // Starts the next page first when the bands would cross the bottom of this one.
+    void makeRoom(double height);
     void startPage();
     bool stillGoing();
 
@@ -49,6 +52,8 @@ private:
     QElapsedTimer m_sinceAsked;
     std::unique_ptr<ReportDocument> m_doc;
     double m_y = 0;
+    double m_bodyTop = 0; // below the page's own headers
+    std::optional<Placed> m_pending; // placed together with the next band
     bool m_cancelled = false;
     bool m_started = false;
 };
