@@ -1,5 +1,5 @@
 // The timesheet reports over a large period: about 20,000 entries laid out on
-// some 300+ pages, written as PDF and as an .xlsx workbook (SQLite). Each case
+// some 700 pages, previewed, written as PDF and as an .xlsx workbook (SQLite). Each case
 // reports the process's peak resident memory so far; run one case alone
 // (--benchmark_filter) to see the peak of that step by itself.
 #include "DemoData.h"
@@ -7,12 +7,13 @@
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/Schema.h"
+#include "reports/ReportPreview.h"
 #include "reports/TimesheetRep.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -111,6 +112,20 @@ void BM_TsByPeoplePdf(benchmark::State &state)
 }
 BENCHMARK(BM_TsByPeoplePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Draws every page into the print preview, as opening the preview does.
+void BM_TsByPeoplePreview(benchmark::State &state)
+{
+    Session s;
+    TrepTsByPeople rep(&s.connection);
+    rep.PrepareData(kFrom, kTo);
+    std::shared_ptr<const ReportDocument> doc = rep.layout();
+    ReportPreview preview(doc, rep.title(), std::nullopt);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(preview.refreshPages());
+    report(state, rep, doc.get());
+}
+BENCHMARK(BM_TsByPeoplePreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_TsExportXlsx(benchmark::State &state)
 {
     Session s;
@@ -146,7 +161,7 @@ BENCHMARK(BM_TsExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
     benchmark::Initialize(&argc, argv);
