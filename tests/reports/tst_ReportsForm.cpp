@@ -2,6 +2,7 @@
 
 #include "ReportFixture.h"
 #include "data/MainDM.h"
+#include "reports/LongWork.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportsForm.h"
 #include "ui/main/HelpContext.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -243,6 +245,29 @@ TEST_F(ReportsFormTest, KeyboardAndTheMainWindowsCommandReachTheReports)
     };
     TfrmReports::execute(&dm, nullptr);
     EXPECT_EQ(dialogs.shown, QStringList({"frmReports"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LongWorkTest, BusyCursorAtOnceAndCancelStopsTheWork)
+{
+    {
+        LongWork work(nullptr, "Working...");
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_TRUE(work.step(0.5));
+        QProgressDialog *progress = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "dlgProgress")
+                progress = qobject_cast<QProgressDialog *>(w);
+        ASSERT_NE(progress, nullptr);
+        progress->cancel();
+        EXPECT_FALSE(work.step(0.6));
+        EXPECT_TRUE(work.cancelled());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
