@@ -271,3 +271,24 @@ TEST(LongWorkTest, BusyCursorAtOnceAndCancelStopsTheWork)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportsFormTest, DatabaseFailureIsShownAndNothingPreviewed)
+{
+    bookings();
+    form->FormCreate(kWed.addDays(1));
+    Command(*dm.connection()).execute("drop table HOURS");
+    for (const char *report : {"Timesheet by people", "Timesheet by dates"}) {
+        messages.clear();
+        choose(report);
+        form->btnPreview->click();
+        ASSERT_EQ(messages.shown.size(), 1) << report;
+        EXPECT_EQ(messages.shown[0].kind, "error");
+        EXPECT_EQ(messages.shown[0].title, "Velmora - Reports");
+        EXPECT_FALSE(messages.shown[0].text.isEmpty());
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+} // namespace
