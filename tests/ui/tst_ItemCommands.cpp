@@ -445,6 +445,19 @@ TEST_P(ItemCommandsTest, PopupEnablesItsItemsByManagerAndSelection)
     choose(foreign);
     form->mnuTreePopup();
     EXPECT_EQ(states(), ".....") << "not a manager of this project";
+
+    // Delete and Rename go through the commands, whose rules are asked again:
+    // with the focus away from the tree they do nothing.
+    choose(s.project);
+    tree()->showAndSelect(node(ProjectTree::Task, s.task));
+    form->cmbProjects->setFocus();
+    form->mnuTreePopup();
+    messages.answers = {true};
+    form->cmdDelete->trigger();
+    form->cmdRename->trigger();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(inPlaceEditor(), nullptr);
+    EXPECT_NE(node(ProjectTree::Task, s.task), nullptr);
 }
 
 TEST_P(ItemCommandsTest, AManagerBuildsAProjectFromTheKeyboard)

@@ -323,6 +323,31 @@ TEST_P(ProjectTreeTest, TaskRecordChangesReachTheNodeWithoutAReload)
     EXPECT_TRUE(panes.calls.contains("task Task")) << "the panes are bound again";
 }
 
+TEST_P(ProjectTreeTest, RenamingTheSelectedTaskInPlaceReachesItsOpenRecord)
+{
+    const Shape s = shape();
+    choose(s.project);
+    QTreeWidgetItem *n = node(ProjectTree::Task, s.t1);
+    select(n);
+    ASSERT_EQ(form->CurrentTaskID, s.t1);
+
+    // Not being edited: the record is read again and shows the new name.
+    tree()->editItem(n);
+    typeAndConfirm("Sketch in pencil");
+    EXPECT_EQ(dm.Task->fieldByName("TSK_DESC")->asString(), "Sketch in pencil");
+
+    // A pending edit of the record takes the new name, so saving it cannot write the old one back.
+    dm.Task->edit();
+    dm.Task->fieldByName("TSK_ESTIMATEHOURS")->setValue(3.5);
+    tree()->editItem(n);
+    typeAndConfirm("Sketch in ink");
+    EXPECT_EQ(dm.Task->fieldByName("TSK_DESC")->asString(), "Sketch in ink");
+    EXPECT_NO_DB_ERROR(dm.Task->post());
+    EXPECT_EQ(value("select TSK_DESC from TASKS where TSK_ID = :T", {s.t1}).toString(), "Sketch in ink");
+    EXPECT_EQ(value("select TSK_ESTIMATEHOURS from TASKS where TSK_ID = :T", {s.t1}).toDouble(), 3.5);
+    EXPECT_EQ(n->text(0), "Sketch in ink");
+}
+
 VELMORA_INSTANTIATE_ENGINES(ProjectTreeTest);
 
 } // namespace
