@@ -221,6 +221,7 @@ TEST_P(ProjectTreeTest, SelectingANodeBindsItsPanesOnceTheSelectionSettles)
     panes.postAnswer = false;
     select(node(ProjectTree::Group, s.g1));
     EXPECT_EQ(panes.calls, QStringList({"post"}));
+    EXPECT_EQ(form->CurrentTaskID, s.t1) << "the row being corrected still belongs to the task";
 
     // An unstored node leaves the timesheet as it was and empties the task frame.
     panes.postAnswer = true;

@@ -117,11 +117,16 @@ void TfrmMain::LoadTree(int projectId)
 void TfrmMain::TreeChange(QTreeWidgetItem *node)
 {
     m_treeChangeTimer->stop();
+    const int previousTask = CurrentTaskID;
     CurrentTaskID = 0;
     const int id = ProjectTree::idOf(node);
     if (node && id != 0 && connected()) {
-        if (!panes->PostTimesheet())
-            return; // the refused row stays for correction; the panes keep the old node
+        if (!panes->PostTimesheet()) {
+            // The refused row stays for correction in the panes of the old
+            // node, and is stamped with that node's task when saved again.
+            CurrentTaskID = previousTask;
+            return;
+        }
         Dataset *timesheet = nullptr;
         Dataset *attachments = nullptr;
         switch (ProjectTree::kindOf(node)) {
