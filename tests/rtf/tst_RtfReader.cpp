@@ -62,6 +62,33 @@ TEST(RtfFixtures, LibreOfficeDocumentReadsWithTextAndAttributes)
     EXPECT_EQ(blockOf(d, "Languages").textList(), nullptr);
 }
 
+TEST(RtfFixtures, AbiWordDocumentReadsWithTextAndAttributes)
+{
+    QTextDocument d;
+    Rtf::read(fixture("abiword-notes.rtf"), &d);
+    EXPECT_EQ(d.toPlainText().trimmed(),
+              "Release checklist\n"
+              "Plain, bold, italic, underlined and red text.\n"
+              "Right aligned mono\n"
+              "First bullet\nSecond bullet\n"
+              "Languages: Привет мир, Καλημέρα, Grüße, 日本語, price 5 €");
+    EXPECT_EQ(formatOf(d, "checklist").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(d, "checklist").fontPointSize(), 16);
+    EXPECT_EQ(formatOf(d, "Plain").fontFamilies().toStringList(), QStringList{"DejaVu Sans"});
+    EXPECT_EQ(formatOf(d, "Plain").fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatOf(d, "bold").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOf(d, "italic").fontItalic());
+    EXPECT_TRUE(formatOf(d, "underlined").fontUnderline());
+    EXPECT_EQ(formatOf(d, "red").foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(blockOf(d, "checklist").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(blockOf(d, "mono").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QTextList *bullets = blockOf(d, "First bullet").textList();
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_EQ(bullets->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(blockOf(d, "Second bullet").textList(), bullets);
+    EXPECT_EQ(blockOf(d, "Languages").textList(), nullptr);
+}
+
 TEST(RtfFixtures, PandocDocumentReadsWithTextAndAttributes)
 {
     QTextDocument d;
