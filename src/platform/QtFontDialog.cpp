@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QPixmap>
@@ -26,6 +27,26 @@ const NamedColor colors[] = {
     {"White", QColor(255, 255, 255)},
 };
 
+// The dialog finds a font's style by name; a plain QFont of a family whose
+// regular face is called "Book" has none it can find, and the dialog then
+// offers (and answers) the family's first style, often an oblique one. So the
+// style is named here: among the faces of the same weight and slant, the
+// plainest (shortest) name, "Book" rather than "Condensed".
+QFont withStyleName(QFont font)
+{
+    const QString family = font.family();
+    QString best;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style) != font.italic() || QFontDatabase::weight(family, style) != font.weight())
+            continue;
+        if (best.isEmpty() || style.size() < best.size())
+            best = style;
+    }
+    if (!best.isEmpty())
+        font.setStyleName(best);
+    return font;
+}
+
 } // namespace
 
 bool QtFontDialog::choose(QWidget *owner, QFont &font, QColor &color)
@@ -34,7 +55,7 @@ bool QtFontDialog::choose(QWidget *owner, QFont &font, QColor &color)
     dialog.setObjectName(QStringLiteral("dlgFont"));
     dialog.setWindowTitle(QStringLiteral("Font"));
 
-    auto *fonts = new QFontDialog(font, &dialog);
+    auto *fonts = new QFontDialog(withStyleName(font), &dialog);
     fonts->setWindowFlags(Qt::Widget);
     fonts->setOption(QFontDialog::NoButtons);
 
