@@ -29,6 +29,16 @@ int TdmMain::AddAttachment(const QString &filePath, int taskId)
 {
     return guarded([&] {
         QFile file(filePath);
+        // Refused before anything is read: the engines would cut such a value
+        // short or run out of memory on it.
+        const qint64 limit = Blob::maxSize(m_connection);
+        if (QFileInfo(filePath).isFile() && QFileInfo(filePath).size() > limit)
+            throw DbError(QStringLiteral("The file \"%1\" is too large to attach (%2 MB). "
+                                         "An attachment can hold at most %3 MB (%4 bytes).")
+                              .arg(filePath)
+                              .arg(QFileInfo(filePath).size() / (1024 * 1024))
+                              .arg(limit / (1024 * 1024))
+                              .arg(limit));
         if (QFileInfo(filePath).isDir() || !file.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(filePath, file.errorString()));
         // The row and its contents go in together: an attachment is whole or absent.

@@ -3,12 +3,15 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/Values.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+
+#include <cmath>
 
 namespace {
 
@@ -56,7 +59,8 @@ QVariant coerce(const QVariant &v, FieldKind kind)
     case FieldKind::Float: {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok)
+        // "nan" and "inf" parse, but no sum or limit means anything with them.
+        if (!ok || !std::isfinite(d))
             throw DbError(QStringLiteral("\"%1\" is not a valid number.").arg(v.toString()));
         return d;
     }
@@ -69,8 +73,11 @@ QVariant coerce(const QVariant &v, FieldKind kind)
             return QDateTime(v.toDate(), QTime(0, 0));
         return v.toDateTime();
     case FieldKind::Text:
-    case FieldKind::FixedText:
-        return v.toString();
+    case FieldKind::FixedText: {
+        const QString text = v.toString();
+        Values::checkText(text);
+        return text;
+    }
     case FieldKind::Blob:
         return v.toByteArray();
     case FieldKind::Unknown:
@@ -242,12 +249,13 @@ Field *Dataset::fieldByName(const QString &name) const
 void Dataset::bindFields(const QStringList &columns, const QVector<FieldKind> &kinds)
 {
     // Fields made for the last opening go; defined ones stay and are matched anew.
-    m_fieldStore.erase(std::remove_if(m_fieldStore.begin(), m_fieldStore.end(),
-                                      [](const std::unique_ptr<Field> &f) { return !f->m_persistent; }),
-                       m_fieldStore.end());
+    // The list only borrows from the store: it lets go first, then the store frees.
     m_fieldList.erase(std::remove_if(m_fieldList.begin(), m_fieldList.end(),
                                      [](Field *f) { return !f->m_persistent; }),
                       m_fieldList.end());
+    m_fieldStore.erase(std::remove_if(m_fieldStore.begin(), m_fieldStore.end(),
+                                      [](const std::unique_ptr<Field> &f) { return !f->m_persistent; }),
+                       m_fieldStore.end());
     auto columnOf = [&](const QString &name) {
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
