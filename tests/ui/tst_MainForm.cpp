@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -74,6 +75,33 @@ TEST_F(MainFormTest, IsBuiltWithItsNamedPartsAndDesignTexts)
               "btnAssigments btnApprove btnReports separLast btnHelp btnAbout");
 }
 
+TEST_F(MainFormTest, ToolbarIconsComeFromTheThemeAndLookOffWhenDisabled)
+{
+    ASSERT_FALSE(QIcon::themeName().isEmpty()) << "the setup installs an icon theme";
+    auto grey = [](const QImage &image) {
+        long sum = 0, n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128) {
+                    sum += qAbs(c.red() - c.green()) + qAbs(c.green() - c.blue()) + qAbs(255 - c.value());
+                    ++n;
+                }
+            }
+        return n ? sum / n : -1;
+    };
+    for (QAction *a : form.toolMain->actions()) {
+        if (a->isSeparator() || !form.actsMain->actions().contains(a))
+            continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_FALSE(a->icon().name().isEmpty()) << "a theme icon, not a painted letter";
+        const QImage on = a->icon().pixmap(22, QIcon::Normal).toImage();
+        const QImage off = a->icon().pixmap(22, QIcon::Disabled).toImage();
+        EXPECT_NE(on, off);
+        EXPECT_LT(grey(off), grey(on)) << "disabled is paler and less coloured";
+    }
+}
+
 TEST_F(MainFormTest, EveryActionHasItsCaptionHintAndShortcut)
 {
     const struct
@@ -104,7 +132,7 @@ TEST_F(MainFormTest, EveryActionHasItsCaptionHintAndShortcut)
         QAction *a = action(row.name);
         ASSERT_NE(a, nullptr) << row.name;
         EXPECT_EQ(a->text(), row.caption) << row.name;
-        EXPECT_EQ(a->toolTip(), row.hint) << row.name;
+        EXPECT_EQ(a->toolTip(), QString("%1 (%2)").arg(row.hint, row.shortcut)) << "the tip names the shortcut";
         EXPECT_EQ(a->statusTip(), row.hint) << row.name;
         EXPECT_EQ(a->shortcut().toString(), row.shortcut) << row.name;
         EXPECT_EQ(a->parent(), form.actsMain) << row.name;
@@ -361,6 +389,56 @@ TEST_F(EnablingTest, AMemberWhoManagesNothingMayOnlyBrowse)
     form.attachmentSelected = [] { return true; };
     //                         Con  Fil  Ref  CrP  RnP  DlP  Ins  Edt  Del  Att  Det  Not  Typ  Ppl  Set  Asg  App  Rep
     expect({"member", {true, true, true, false, false, false, false, false, false, false, false, false, false, false, true, true, false, false}});
+}
+
+TEST_F(EnablingTest, AManagersRightsDoNotPassToTheNextLogin)
+{
+    db.exec("insert into PERSONS (PRN_NAME) values ('ANNA')");
+    db.exec("insert into PERSONS (PRN_NAME) values ('BOB')");
+    db.exec("insert into PROJECTS (PRJ_NAME) values ('Apollo')");
+    db.exec("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) select PRJ_ID, PRN_ID from PROJECTS, PERSONS where PRN_NAME = 'ANNA'");
+    connectAs("anna");
+    ASSERT_TRUE(dm.OpenGroups(db.value("select PRJ_ID from PROJECTS").toInt())); // ANNA chooses her project
+    ASSERT_TRUE(dm.IsManager());
+
+    connectAs("bob");
+    form.UpdateActions();
+    for (const char *name : {"cmdApprove", "cmdReports"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+}
+
+// Records the cursor each message box would have been shown over.
+struct CursorAtMessage : ScriptedMessages
+{
+    void warning(const QString &title, const QString &text) override
+    {
+        record();
+        ScriptedMessages::warning(title, text);
+    }
+    void error(const QString &title, const QString &text) override
+    {
+        record();
+        ScriptedMessages::error(title, text);
+    }
+    void record()
+    {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        cursors << (c ? c->shape() : Qt::ArrowCursor);
+    }
+    QList<Qt::CursorShape> cursors;
+};
+
+TEST_F(MainFormTest, TheWaitCursorShowsWhileConnectingOnly)
+{
+    CursorAtMessage seen;
+    storeConnections({"Nowhere=Provider=SQLite;Data Source=" + db.folder() + "/missing/none.db"});
+    dialogs.steps << login("anna", "Nowhere") << [](QDialog &dialog) {
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the login dialog comes back with the arrow";
+        return cancel()(dialog);
+    };
+    form.cmdConnectExecute();
+    EXPECT_EQ(seen.cursors, QList<Qt::CursorShape>({Qt::WaitCursor})) << "the refusal arrives while connecting";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(EnablingTest, RulesAreAskedWhenIdleAndAgainBeforeTheCommandRuns)

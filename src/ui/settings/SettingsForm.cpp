@@ -52,12 +52,14 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     laConnections->setBuddy(cmbConnects);
     btnAdd = new QToolButton(Bevel1);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnAdd->setIcon(ToolIcons::tile(QStringLiteral("…"), QColor(0x2e, 0x7d, 0x32)));
+    btnAdd->setIcon(ToolIcons::named({QStringLiteral("configure"), QStringLiteral("document-edit")}, QStringLiteral("…"),
+                                      QColor(0x2e, 0x7d, 0x32)));
     btnAdd->setToolTip(QStringLiteral("Configure the selected connection"));
     btnAdd->setEnabled(false);
     btnDel = new QToolButton(Bevel1);
     btnDel->setObjectName(QStringLiteral("btnDel"));
-    btnDel->setIcon(ToolIcons::tile(QStringLiteral("×"), QColor(0xb7, 0x1c, 0x1c)));
+    btnDel->setIcon(ToolIcons::named({QStringLiteral("edit-delete"), QStringLiteral("list-remove")}, QStringLiteral("×"),
+                                      QColor(0xb7, 0x1c, 0x1c)));
     btnDel->setToolTip(QStringLiteral("Delete the selected connection"));
     btnDel->setEnabled(false);
 
