@@ -506,6 +506,31 @@ TEST_F(MainFormTest, ClosingAsksAndWritesTheLayoutWhichTheNextWindowRestores)
     EXPECT_EQ(next.pnlLeft->width(), treeWidth);
 }
 
+TEST_F(MainFormTest, ARestoredLayoutLargerThanTheScreenIsFittedToIt)
+{
+    const QRect area = form.screen()->availableGeometry();
+    const struct
+    {
+        const char *situation;
+        QRect stored;
+    } cases[] = {
+        {"bigger than the screen", QRect(area.left() + 50, area.top() + 40, area.width() + 600, area.height() + 400)},
+        {"off to the bottom right", QRect(area.right() - 100, area.bottom() - 50, 700, 420)},
+        {"off to the top left", QRect(area.left() - 3000, area.top() - 2000, 700, 420)},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteWindowLayout(c.stored.left(), c.stored.top(), c.stored.width(), c.stored.height(), 200));
+        TfrmMain next;
+        next.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(next.frameGeometry())) << c.situation;
+        EXPECT_TRUE(area.contains(next.statusBar()->geometry().translated(next.geometry().topLeft()))) << c.situation;
+        if (c.stored.width() <= area.width())
+            EXPECT_EQ(next.size(), c.stored.size()) << c.situation << ": a size that fits is kept";
+        next.hide();
+    }
+}
+
 TEST_F(MainFormTest, AnIncompleteStoredLayoutLeavesTheDesignedOne)
 {
     {
