@@ -12,4 +12,9 @@ namespace Values {
 void checkText(const QString &text);  // throws DbError
 void check(const QVariant &value);    // throws DbError
 
+// A value as text for comparing keys: 3.0 and 3 give the same text.
+QString keyText(const QVariant &value);
+// Whether two cell values are equal; NULL equals only NULL.
+bool same(const QVariant &a, const QVariant &b);
+
 } // namespace Values
