@@ -32,7 +32,7 @@ TEST_P(DatasetTest, ReopeningWithoutDefinedFieldsRebuildsTheFieldsSafely)
 {
     // Each opening makes the fields anew; the old ones must be let go of
     // before they are freed (the sanitizer build checks the memory).
-    for (const char *sql : {"select PRN_ID, PRN_NAME from PERSONS", "select PRN_NAME, PRN_MAIL, PRN_ID from PERSONS order by PRN_NAME",
+    for (const char *sql : {"select PRN_ID, PRN_NAME from PERSONS order by PRN_NAME", "select PRN_NAME, PRN_MAIL, PRN_ID from PERSONS order by PRN_NAME",
                             "select PRN_NAME from PERSONS order by PRN_NAME"}) {
         people.setSql(sql);
         people.open();
