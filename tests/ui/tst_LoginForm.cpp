@@ -47,7 +47,7 @@ TEST_F(LoginFormTest, NamesAreCapitalsOfAtMostThirtyAndThePasswordIsMasked)
     EXPECT_EQ(login.edName->text().size(), 30);
     EXPECT_EQ(login.edPassword->echoMode(), QLineEdit::Password);
     login.edName->clear();
-    QTest::keyClicks(login.edName, QString::fromUtf8("émile øystein"));
+    login.edName->insert(QString::fromUtf8("émile øystein")); // typed or pasted
     EXPECT_EQ(login.edName->text(), QString::fromUtf8("ÉMILE ØYSTEIN")) << "every letter, as the member rules store it";
     QTest::keyClicks(login.edPassword, "Secret");
     EXPECT_EQ(login.edPassword->text(), "Secret") << "passwords keep their case";

@@ -525,8 +525,9 @@ TEST_F(MainFormTest, ARestoredLayoutLargerThanTheScreenIsFittedToIt)
         QCoreApplication::processEvents();
         EXPECT_TRUE(area.contains(next.frameGeometry())) << c.situation;
         EXPECT_TRUE(area.contains(next.statusBar()->geometry().translated(next.geometry().topLeft()))) << c.situation;
-        if (c.stored.width() <= area.width())
+        if (c.stored.width() <= area.width()) {
             EXPECT_EQ(next.size(), c.stored.size()) << c.situation << ": a size that fits is kept";
+        }
         next.hide();
     }
 }
