@@ -6,6 +6,7 @@
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/main/ProjectTree.h"
+#include "ui/main/ToolIcons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -100,6 +101,22 @@ TEST_F(MainFormTest, ToolbarIconsComeFromTheThemeAndLookOffWhenDisabled)
         EXPECT_NE(on, off);
         EXPECT_LT(grey(off), grey(on)) << "disabled is paler and less coloured";
     }
+}
+
+TEST(ToolIcons, TheProgramsOwnIconsStandInWhereTheDesktopHasNoTheme)
+{
+    ToolIcons::useIconTheme();
+    const QString desktop = QIcon::themeName();
+    QIcon::setThemeName("velmora");
+    for (const char *name : {"list-add", "list-remove", "document-edit", "view-refresh", "view-filter", "network-connect",
+                             "edit-delete", "dialog-ok-apply", "help-contents", "help-about"}) {
+        EXPECT_TRUE(QIcon::hasThemeIcon(name)) << name;
+        const QIcon icon = ToolIcons::themed({name});
+        EXPECT_FALSE(icon.pixmap(22).isNull()) << name << ": drawn from the resource";
+    }
+    // A name no theme knows still gives a drawn icon.
+    EXPECT_FALSE(ToolIcons::named({"no-such-icon-anywhere"}, "?", Qt::blue).pixmap(22).isNull());
+    QIcon::setThemeName(desktop);
 }
 
 TEST_F(MainFormTest, EveryActionHasItsCaptionHintAndShortcut)

@@ -7,6 +7,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+// The fallback icons live in a static library; its resources need an explicit
+// start, made outside any namespace as Qt's macro requires.
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace {
 
 QPixmap paintTile(int size, const QString &glyph, const QColor &colour)
@@ -45,6 +52,12 @@ void ToolIcons::useIconTheme()
     if (done)
         return;
     done = true;
+    initIconResources();
+    // The program's own few icons stand behind whichever theme is chosen.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    if (!searchPaths.contains(QStringLiteral(":/icons")))
+        QIcon::setThemeSearchPaths(searchPaths << QStringLiteral(":/icons"));
+    QIcon::setFallbackThemeName(QStringLiteral("velmora"));
     // Without a desktop (or with a bare one) Qt names no theme, or only the
     // generic one, which holds no action icons.
     const QString current = QIcon::themeName();
@@ -55,12 +68,11 @@ void ToolIcons::useIconTheme()
         if (!paths.contains(dir) && QFileInfo(dir).isDir())
             paths << dir;
     QIcon::setThemeSearchPaths(paths);
-    for (const QString &theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita")})
+    for (const QString &theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita"), QStringLiteral("velmora")})
         if (themeInstalled(theme)) {
             QIcon::setThemeName(theme);
             break;
         }
-    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 }
 
 QIcon ToolIcons::themed(const QStringList &names)

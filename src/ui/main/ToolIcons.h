@@ -8,8 +8,9 @@
 
 // Icons for toolbars, trees and buttons. Named ones come from the desktop's
 // icon theme by their freedesktop names (Breeze or Adwaita where the platform
-// names no theme); a name no theme knows falls back to a painted tile in one
-// colour carrying a glyph, so a button never goes blank.
+// names no theme), then from the program's own small theme "velmora" (a Qt
+// resource); a name neither knows falls back to a painted tile in one colour
+// carrying a glyph, so a button never goes blank.
 namespace ToolIcons {
 
 // The first of `names` the theme has; otherwise the tile.
