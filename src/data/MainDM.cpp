@@ -132,7 +132,7 @@ bool TdmMain::Connect(const QString &connectionString, const QString &userName, 
     m_connection.setConnectionString(connectionString);
     try {
         // Credentials go to a server engine only; the embedded file needs none.
-        m_connection.open(userName, password);
+        m_connection.open(userName.trimmed(), password);
     } catch (const DbError &e) {
         showError(e.text());
         return IsConnected();
