@@ -1,6 +1,6 @@
 #include "platform/QtHelp.h"
 
-#include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -44,6 +44,29 @@ QHash<int, QString> readContexts()
     return map;
 }
 
+// Esc closes the help window, wherever its focus is, as it closes a dialog.
+class CloseOnEscape : public QObject
+{
+public:
+    explicit CloseOnEscape(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                m_window->close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+};
+
 } // namespace
 
 QUrl QtHelp::pageFor(int context)
@@ -80,11 +103,9 @@ void QtHelp::show(int context)
         auto *layout = new QVBoxLayout(window);
         layout->addLayout(buttons);
         layout->addWidget(m_browser);
-        auto *close = new QAction(window);
-        close->setShortcut(QKeySequence(Qt::Key_Escape));
-        close->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(close, &QAction::triggered, window, &QWidget::close);
-        window->addAction(close);
+        auto *escape = new CloseOnEscape(window);
+        window->installEventFilter(escape);
+        m_browser->installEventFilter(escape);
         window->resize(560, 480);
         m_browser->setSource(QUrl(QStringLiteral("qrc:/help/index.html")));
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);

@@ -76,6 +76,7 @@ TEST(HelpWindow, WorksWhileAModalDialogIsOpenAndEscClosesIt)
         EXPECT_EQ(browser->source(), QUrl("qrc:/help/index.html")) << "Contents";
         QTest::mouseClick(window->findChild<QPushButton *>("btnBack"), Qt::LeftButton);
         EXPECT_EQ(browser->source(), QUrl("qrc:/help/login.html")) << "Back";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QTest::keyClick(browser, Qt::Key_Escape);
         EXPECT_FALSE(window->isVisible()) << "Esc closes the help";
         checked = true;
