@@ -4,6 +4,8 @@
 #include "platform/Messages.h"
 #include "settings/RegisterUnt.h"
 #include "ui/main/ActionList.h"
+#include "ui/main/DesignScale.h"
+#include "ui/main/ScreenFit.h"
 #include "ui/main/HelpContext.h"
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
@@ -56,9 +58,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setStatusBar(statMain);
     createTreeCommands();
 
-    const double scale = logicalDpiX() / 96.0;
-    setMinimumSize(qRound(576 * scale), qRound(300 * scale));
-    resize(qRound(580 * scale), qRound(300 * scale));
+    setMinimumSize(DesignScale::px(this, 576), DesignScale::px(this, 300));
+    resize(DesignScale::px(this, 580), DesignScale::px(this, 300));
     spltHorMain->setSizes({pnlLeft->minimumWidth(), width() - pnlLeft->minimumWidth()});
     FormCreate();
 }
@@ -75,7 +76,8 @@ void TfrmMain::FormCreate()
     if (ReadWindowLayout(left, top, w, h, treeWidth)) {
         move(left, top);
         resize(w, h);
-        spltHorMain->setSizes({treeWidth, qMax(0, w - treeWidth - spltHorMain->handleWidth())});
+        fitToScreen(this);
+        spltHorMain->setSizes({treeWidth, qMax(0, width() - treeWidth - spltHorMain->handleWidth())});
     }
     m_browseCommands = false;
     m_managerCommands = false;
@@ -122,6 +124,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
+    fitToScreen(this); // again, now that the frame around the window is known
     cmdConnectExecute();
     cmbProjects->setFocus();
 }

@@ -1,5 +1,7 @@
 #include "ui/main/MainPanes.h"
 
+#include "ui/main/DesignScale.h"
+
 #include "platform/Help.h"
 #include "ui/main/HelpContext.h"
 #include "ui/main/ProjectTree.h"
@@ -16,7 +18,7 @@
 namespace {
 int px(const QWidget *w, int designPixels)
 {
-    return qRound(designPixels * w->logicalDpiX() / 96.0);
+    return DesignScale::px(w, designPixels);
 }
 } // namespace
 
