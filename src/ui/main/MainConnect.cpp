@@ -8,6 +8,7 @@
 #include "ui/main/AboutForm.h"
 #include "ui/main/ActionList.h"
 #include "ui/main/LoginForm.h"
+#include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/settings/SettingsForm.h"
@@ -37,7 +38,7 @@ void TfrmMain::resetView()
     cmbProjects->clear();
     CurrentProjectID = 0;
     CurrentTaskID = 0;
-    // The task details frame lets go of its task and attachments here once it exists.
+    pnlRight->ShowTask(nullptr);
     UpdateActions();
 }
 

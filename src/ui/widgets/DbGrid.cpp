@@ -105,7 +105,21 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")));
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::followDataset);
+    // A re-read keeps the widths the user gave the columns; new columns get the fields' own.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_widths.clear();
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            m_widths << columnWidth(c);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_widths.size() == m_model->columnCount()) {
+            for (int c = 0; c < m_widths.size(); ++c)
+                setColumnWidth(c, m_widths[c]);
+        } else {
+            fitColumnsToFields();
+        }
+        followDataset();
+    });
 }
 
 void DbGrid::setDataSource(DataSource *source)

@@ -54,4 +54,5 @@ private:
     bool m_confirmDelete = true;
     bool m_following = false;
     bool m_moving = false;
+    QList<int> m_widths;
 };
