@@ -381,6 +381,22 @@ TEST_P(TaskFrameTest, EditNotesShowsTheNotesPageAndSavesRtf)
     EXPECT_EQ(frame->Editor->toPlainText(), "Ask Bob");
 }
 
+TEST_P(TaskFrameTest, AMemberDeletedByAnotherConsoleCannotBeChosen)
+{
+    selectProject(true);
+    const int t = task(partId, {bug, me});
+    show(t);
+    db().exec("delete from PERSONS where PRN_ID = :P", {carl}); // another console
+    frame->cmbAssignTo->setFocus();
+    frame->cmbAssignTo->setCurrentIndex(frame->cmbAssignTo->findText("CARL"));
+    emit frame->cmbAssignTo->activated(frame->cmbAssignTo->currentIndex());
+    EXPECT_EQ(messages.last(), "This member was deleted by another user meanwhile; the list has been read again.");
+    EXPECT_EQ(dm.Task->state(), Dataset::State::Browse);
+    EXPECT_EQ(frame->cmbAssignTo->currentText(), "ANNA");
+    EXPECT_EQ(frame->cmbAssignTo->findText("CARL"), -1);
+    EXPECT_EQ(column(t, "TSK_CURASSIGNID").toInt(), me);
+}
+
 VELMORA_INSTANTIATE_ENGINES(TaskFrameTest);
 
 } // namespace

@@ -240,6 +240,21 @@ TEST_P(TimesheetPaneTest, ADatabaseFailureKeepsTheTypedRowForARetry)
     nav->button(DbNavigator::Post)->click();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(stored(t), 1);
+
+    if (engine() != Engine::PostgreSQL)
+        return;
+    // The server drops the console's connection while a row is open.
+    nav->button(DbNavigator::Insert)->click();
+    grid->model()->setData(grid->model()->index(0, 1), "1");
+    grid->model()->setData(grid->model()->index(0, 3), "after the drop");
+    db().exec("select pg_terminate_backend(pid) from pg_stat_activity "
+              "where datname = current_database() and pid <> pg_backend_pid()");
+    messages.clear();
+    EXPECT_FALSE(panes->PostTimesheet());
+    EXPECT_TRUE(messages.texts().join('\n').contains("The connection to the database was lost."))
+        << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(state(), Dataset::State::Insert);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), "after the drop");
 }
 
 TEST_P(TimesheetPaneTest, TheNotesColumnTakesTheFreeWidth)
@@ -279,6 +294,26 @@ TEST_P(TimesheetPaneTest, AnOpenRowDisablesTheEditorsAndASavedOneRefreshesTheSta
     EXPECT_EQ(main.findChild<QWidget *>("grdTimesheet"), main.pnlRight->grdTimesheet);
     EXPECT_EQ(main.findChild<QWidget *>("TaskControl"), main.pnlRight->TaskControl);
     EXPECT_EQ(main.findChild<QWidget *>("navTimesheet"), main.pnlRight->navTimesheet);
+}
+
+TEST_P(TimesheetPaneTest, AnEntryForAMemberDeletedMeanwhileIsRefusedAndKept)
+{
+    selectProject(true);
+    const int t = task(partId, {{}, me});
+    ASSERT_TRUE(select(t));
+    nav->button(DbNavigator::Insert)->click();
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 2), "CARL"));
+    grid->model()->setData(grid->model()->index(0, 1), "2");
+    grid->model()->setData(grid->model()->index(0, 3), "for Carl");
+    db().exec("delete from PERSONS where PRN_ID = :P", {carl}); // another console
+    nav->button(DbNavigator::Post)->click();
+    EXPECT_EQ(messages.texts(), QStringList{"The member of this entry was deleted by another user meanwhile. "
+                                            "Choose another one or cancel the entry."});
+    EXPECT_EQ(state(), Dataset::State::Insert);
+    EXPECT_EQ(stored(t), 0);
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 2), "BOB"));
+    nav->button(DbNavigator::Post)->click();
+    EXPECT_EQ(count("select count(*) from HOURS where HOR_PERSONID = :P", {bob}), 1);
 }
 
 VELMORA_INSTANTIATE_ENGINES(TimesheetPaneTest);

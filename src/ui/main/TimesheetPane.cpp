@@ -39,6 +39,7 @@ TimesheetPane::TimesheetPane(QWidget *gridParent, QWidget *navParent) : QObject(
     navTimesheet->setEnabled(false);
 
     connect(dsTimesheet, &DataSource::updateData, this, &TimesheetPane::dsTimesheetUpdateData);
+    dsTimesheet->addCommitter(this, [this] { return personStillThere(); });
     connect(grdTimesheet, &DbGrid::columnEntered, this, &TimesheetPane::grdTimesheetColEnter);
 }
 
@@ -77,6 +78,24 @@ void TimesheetPane::dsTimesheetUpdateData()
         return;
     if (Field *task = ds->findField(QStringLiteral("HOR_TASKID")))
         task->setValue(m_taskId);
+}
+
+bool TimesheetPane::personStillThere()
+{
+    Dataset *ds = dsTimesheet->dataset();
+    const Field *person = ds ? ds->findField(QStringLiteral("HOR_PERSONID")) : nullptr;
+    if (!dm || !person || person->isNull())
+        return true;
+    // The names are a snapshot: another console may have deleted the member meanwhile.
+    const QVariant n = dm->command().selectValue(QStringLiteral("select count(*) from PERSONS where PRN_ID = :ID"),
+                                                 {person->value()});
+    if (n.toInt() > 0)
+        return true;
+    DataSource::attempt([&] { dm->People->requery(); });
+    Messages::instance().warning(AppInfo::title(),
+                                 QStringLiteral("The member of this entry was deleted by another user meanwhile. "
+                                                "Choose another one or cancel the entry."));
+    return false;
 }
 
 void TimesheetPane::grdTimesheetColEnter()

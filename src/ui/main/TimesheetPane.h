@@ -37,6 +37,8 @@ public:
     DbNavigator *navTimesheet;
 
 private:
+    bool personStillThere();
+
     TdmMain *dm = nullptr;
     int m_taskId = 0;
 };

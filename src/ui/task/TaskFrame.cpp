@@ -242,6 +242,23 @@ void TfraTaskControl::buildTaskPage()
         w->installEventFilter(this);
 }
 
+QString TfraTaskControl::stillThere(const QString &table, const QString &key, const QVariant &id, Dataset *list,
+                                    const QString &what)
+{
+    // The lists are snapshots: another console may have deleted the row meanwhile.
+    try {
+        const int n = dm->command()
+                          .selectValue(QStringLiteral("select count(*) from %1 where %2 = :ID").arg(table, key), {id})
+                          .toInt();
+        if (n > 0)
+            return QString();
+        DataSource::attempt([&] { list->requery(); });
+        return QStringLiteral("This %1 was deleted by another user meanwhile; the list has been read again.").arg(what);
+    } catch (const DbError &e) {
+        return e.text();
+    }
+}
+
 void TfraTaskControl::setDataModule(TdmMain *dataModule)
 {
     dm = dataModule;
@@ -250,6 +267,16 @@ void TfraTaskControl::setDataModule(TdmMain *dataModule)
     cmbAssignTo->setListSource(dsPeople->dataset(), QStringLiteral("PRN_ID"), QStringLiteral("PRN_NAME"));
     cmbIssuedBy->setListSource(dsPeople->dataset(), QStringLiteral("PRN_ID"), QStringLiteral("PRN_NAME"));
     cmbType->setListSource(dsTypes->dataset(), QStringLiteral("TYP_ID"), QStringLiteral("TYP_NAME"));
+    for (DbLookupCombo *c : {cmbAssignTo, cmbIssuedBy})
+        c->check = [this](const QVariant &id) {
+            return dm ? stillThere(QStringLiteral("PERSONS"), QStringLiteral("PRN_ID"), id, dm->People,
+                                   QStringLiteral("member"))
+                      : QString();
+        };
+    cmbType->check = [this](const QVariant &id) {
+        return dm ? stillThere(QStringLiteral("Types"), QStringLiteral("TYP_ID"), id, dm->Types, QStringLiteral("task type"))
+                  : QString();
+    };
 }
 
 Dataset *TfraTaskControl::task() const

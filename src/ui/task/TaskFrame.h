@@ -85,6 +85,8 @@ private:
     void mailTo(const QString &column);
     void applyApproveLock();
     void TaskDescriptionChange();
+    // "" when the row is still stored; otherwise re-reads the list and says why not.
+    QString stillThere(const QString &table, const QString &key, const QVariant &id, Dataset *list, const QString &what);
 
     TdmMain *dm = nullptr;
     QString m_description;
