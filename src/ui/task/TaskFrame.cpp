@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "ui/main/HelpContext.h"
+#include "ui/main/ToolIcons.h"
 #include "ui/widgets/DataSource.h"
 #include "ui/widgets/DbDatePicker.h"
 #include "ui/widgets/DbEdit.h"
@@ -42,13 +43,7 @@ QToolButton *mailButton(const char *name, const char *hint, QWidget *parent)
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(QString::fromLatin1(hint));
-    QIcon icon = QIcon::fromTheme(QStringLiteral("mail-message-new"));
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("mail-send"));
-    if (icon.isNull())
-        b->setText(QStringLiteral("@"));
-    else
-        b->setIcon(icon);
+    b->setIcon(ToolIcons::tile(QStringLiteral("@"), QColor(0x1f, 0x4e, 0x8c)));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     return b;

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "ui/widgets/DataSource.h"
 #include "ui/widgets/DatasetModel.h"
+#include "ui/widgets/FieldText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -148,11 +149,16 @@ void DbGrid::fitColumnsToFields()
     const int charWidth = fontMetrics().averageCharWidth();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const Field *f = m_model->fieldAt(c);
-        int chars = f->displayWidth;
-        if (chars <= 0)
-            chars = f->kind() == FieldKind::Date || f->kind() == FieldKind::DateTime ? 10 : qBound(4, f->size(), 30);
         const int title = fontMetrics().horizontalAdvance(f->label()) + 12;
-        setColumnWidth(c, qMax(chars * charWidth + 8, title));
+        int width = 0;
+        if (f->displayWidth <= 0 && (f->kind() == FieldKind::Date || f->kind() == FieldKind::DateTime)) {
+            // As wide as the longest day the locale writes.
+            width = fontMetrics().horizontalAdvance(FieldText::display(f, QDate(2026, 12, 28))) + 16;
+        } else {
+            const int chars = f->displayWidth > 0 ? f->displayWidth : qBound(4, f->size(), 30);
+            width = chars * charWidth + 8;
+        }
+        setColumnWidth(c, qMax(width, title));
     }
 }
 
