@@ -102,3 +102,9 @@ void RightPane::ShowTask(Dataset *task) { TaskControl->ShowTask(task); }
 bool RightPane::notesPageActive() const { return TaskControl->notesPageActive(); }
 
 bool RightPane::timesheetEditing() const { return timesheet->timesheetEditing(); }
+
+void RightPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitNotesColumn();
+}

@@ -53,4 +53,8 @@ public:
     DbNavigator *navTimesheet;
     QToolBar *toolNotes;
     TfraTaskControl *TaskControl;
+
+protected:
+    // The window or the tree's splitter changed the pane's width: the Notes column follows.
+    void resizeEvent(QResizeEvent *event) override;
 };

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
@@ -107,8 +108,10 @@ TfraTaskControl::TfraTaskControl(QWidget *parent) : QFrame(parent)
     connect(PageControl, &QTabWidget::currentChanged, this, &TfraTaskControl::pageChanged);
 
     // The frame saves a pending edit when the focus leaves it.
+    // Only a move to another control of the same window counts: a message box
+    // or another program taking the focus for a while does not.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (old && isAncestorOf(old) && !(now && isAncestorOf(now)))
+        if (old && isAncestorOf(old) && now && !isAncestorOf(now) && now->window() == window())
             FrameExit();
     });
     connect(dsTask, &DataSource::fieldChanged, this, [this] { TaskDescriptionChange(); });
@@ -339,8 +342,9 @@ void TfraTaskControl::applyApproveLock()
 
 void TfraTaskControl::PostPendingEdit()
 {
-    if (!dsTask->isEditing())
+    if (!dsTask->isEditing() || m_posting)
         return;
+    const QScopedValueRollback<bool> posting(m_posting, true);
     try {
         dsTask->post();
     } catch (const Abort &) {
@@ -483,7 +487,9 @@ bool TfraTaskControl::eventFilter(QObject *watched, QEvent *event)
                     return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == progComplete) {
-        progCompleteExit();
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            progCompleteExit();
     }
     return QFrame::eventFilter(watched, event);
 }

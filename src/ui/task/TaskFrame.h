@@ -92,4 +92,5 @@ private:
     QString m_description;
     int m_taskId = 0;
     bool m_showing = false;
+    bool m_posting = false;
 };
