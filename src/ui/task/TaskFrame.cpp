@@ -108,10 +108,11 @@ TfraTaskControl::TfraTaskControl(QWidget *parent) : QFrame(parent)
     connect(PageControl, &QTabWidget::currentChanged, this, &TfraTaskControl::pageChanged);
 
     // The frame saves a pending edit when the focus leaves it.
-    // Only a move to another control of the same window counts: a message box
-    // or another program taking the focus for a while does not.
+    // A move to another control, here or in another of our windows, counts; a
+    // message box or a menu taking the focus for a while, or another program, does not.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (old && isAncestorOf(old) && now && !isAncestorOf(now) && now->window() == window())
+        if (old && isAncestorOf(old) && now && !isAncestorOf(now) && !QApplication::activeModalWidget()
+            && !QApplication::activePopupWidget())
             FrameExit();
     });
     connect(dsTask, &DataSource::fieldChanged, this, [this] { TaskDescriptionChange(); });
