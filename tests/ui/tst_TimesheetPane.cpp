@@ -150,8 +150,14 @@ TEST_P(TimesheetPaneTest, AMemberCannotBookOnAnotherMembersTaskAndPicksNoPerson)
     }
     EXPECT_TRUE(messages.shown.isEmpty());
 
+    // Nor change somebody else's entry on a task of their own.
     const int mine = task(partId, {{}, me});
+    book(mine, bob, today, 2, "Bob's");
     ASSERT_TRUE(select(mine));
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 1), "9"));
+    EXPECT_EQ(state(), Dataset::State::Browse);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "2");
+    EXPECT_TRUE(messages.shown.isEmpty());
     nav->button(DbNavigator::Insert)->click();
     grid->setCurrentIndex(grid->model()->index(0, 2));
     EXPECT_FALSE(grid->model()->flags(grid->currentIndex()) & Qt::ItemIsEditable) << "Person is the manager's to choose";
