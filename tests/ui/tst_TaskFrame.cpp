@@ -265,6 +265,7 @@ TEST_P(TaskFrameTest, BadInputIsRefusedAndTheStoredValueComesBack)
         {frame->edHours, "lots", "'lots' is not a valid number for TSK_ESTIMATEHOURS."},
         {frame->edHours, "1,5", "'1,5' is not a valid number for TSK_ESTIMATEHOURS: use a point for the decimals."},
         {frame->edHours, "-2", "Estimated hours cannot be negative."},
+        {frame->edDescription, " ", "The task needs a description."},
     };
     const QString before = snapshot();
     for (const auto &c : cases) {

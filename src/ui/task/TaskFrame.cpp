@@ -126,6 +126,10 @@ void TfraTaskControl::buildTaskPage()
     edDescription->setObjectName(QStringLiteral("edDescription"));
     edDescription->setToolTip(QStringLiteral("Edit Task Description"));
     edDescription->setDataField(kDesc);
+    // The tree names the task by it: it cannot be empty.
+    edDescription->check = [](const QVariant &v) {
+        return isNull(v) || v.toString().trimmed().isEmpty() ? QStringLiteral("The task needs a description.") : QString();
+    };
 
     cmbAssignTo = new DbLookupCombo(tsTask);
     cmbAssignTo->setObjectName(QStringLiteral("cmbAssignTo"));
