@@ -107,9 +107,9 @@ TfraTaskControl::TfraTaskControl(QWidget *parent) : QFrame(parent)
     setPageVisible(tsAttachments, false);
     connect(PageControl, &QTabWidget::currentChanged, this, &TfraTaskControl::pageChanged);
 
-    // The frame saves a pending edit when the focus leaves it.
-    // A move to another control, here or in another of our windows, counts; a
-    // message box or a menu taking the focus for a while, or another program, does not.
+    // The frame saves a pending edit when the focus leaves it for another
+    // control, here or in another of our windows; a message box or a menu
+    // taking the focus for a while, or another program, does not count.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (old && isAncestorOf(old) && now && !isAncestorOf(now) && !QApplication::activeModalWidget()
             && !QApplication::activePopupWidget())
