@@ -8,6 +8,7 @@
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MainToolBar.h"
+#include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
 #include "ui/task/TaskFrame.h"
@@ -54,11 +55,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     toolNotes = pnlRight->toolNotes;
     TaskControl = pnlRight->TaskControl;
 
-    timesheetEditing = [this] { return pnlRight->timesheetEditing(); };
     actsMain->setHandler(cmdNotes, [this] { pnlRight->TaskControl->EditNotes(); });
 
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
+    createTreeCommands();
+    setNodePanes(pnlRight);
 
     const double scale = logicalDpiX() / 96.0;
     setMinimumSize(qRound(576 * scale), qRound(300 * scale));
@@ -148,7 +150,7 @@ bool TfrmMain::FormCloseQuery()
     const bool yes = Messages::instance().question(windowTitle(), QStringLiteral("Logout from database and exit?"));
     // Whatever the answer, the frame saves a pending edit and lets go of its
     // task; after No it stays empty until a node is selected.
-    pnlRight->ShowTask(nullptr);
+    panes->ShowTask(nullptr);
     return yes;
 }
 
