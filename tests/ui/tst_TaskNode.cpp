@@ -129,6 +129,29 @@ TEST_P(TaskNodeTest, EditTaskNotesOpensTheNotesPage)
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(frame()->Editor));
 }
 
+TEST_P(TaskNodeTest, RefreshWithAPendingTaskEditSavesItOrSaysWhyNot)
+{
+    click(second);
+    frame()->edDescription->setFocus();
+    frame()->edDescription->selectAll();
+    keys("Before refresh");
+    form->cmdRefresh->trigger();
+    settle();
+    EXPECT_EQ(value("select TSK_DESC from TASKS where TSK_ID = :T", {second}).toString(), "Before refresh");
+    EXPECT_EQ(frame()->edDescription->text(), "Before refresh");
+
+    // A change the rules refuse: its message, and the task as stored.
+    frame()->edDescription->setFocus();
+    dm.Task->edit();
+    dm.Task->fieldByName("TSK_ISSUEDATE")->setValue(QDate::currentDate().addDays(1));
+    form->cmdRefresh->trigger();
+    settle();
+    EXPECT_EQ(messages.texts().value(0), "Issued date cannot be later than existing timesheet information!");
+    EXPECT_EQ(dm.Task->state(), Dataset::State::Browse);
+    EXPECT_EQ(value("select TSK_ISSUEDATE from TASKS where TSK_ID = :T", {second}).toDate(),
+              QDate::currentDate().addDays(-30));
+}
+
 VELMORA_INSTANTIATE_ENGINES(TaskNodeTest);
 
 } // namespace

@@ -91,7 +91,13 @@ void RightPane::setDataModule(TdmMain *dm)
     TaskControl->setDataModule(dm);
 }
 
-bool RightPane::PostTimesheet() { return timesheet->PostTimesheet(); }
+bool RightPane::PostTimesheet()
+{
+    // Before anything is bound anew: the task record is re-read then, which
+    // must not meet an edit still pending (its refusal would have no one to show it).
+    TaskControl->PostPendingEdit();
+    return timesheet->PostTimesheet();
+}
 
 void RightPane::bindTimesheet(Dataset *ds, int taskId) { timesheet->bindTimesheet(ds, taskId); }
 
