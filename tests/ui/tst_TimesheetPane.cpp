@@ -111,6 +111,10 @@ TEST_P(TimesheetPaneTest, AMemberBooksHoursWithTheKeyboardAlone)
     ASSERT_FALSE(totals.calls.isEmpty());
     EXPECT_DOUBLE_EQ(totals.calls.back().second, 7.5);
     EXPECT_TRUE(messages.shown.isEmpty());
+
+    // Ctrl+Tab leaves the grid for the task details.
+    typeKey(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(right->TaskControl->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_P(TimesheetPaneTest, TheDailyLimitRefusesARowAndKeepsItForCorrection)

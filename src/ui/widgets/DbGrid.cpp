@@ -274,6 +274,14 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
 {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab walks the cells; with Ctrl it leaves the grid, as in other desktop grids.
+        if (mods & Qt::ControlModifier) {
+            QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+            return;
+        }
+        break;
     case Qt::Key_Insert:
         if (mods == Qt::NoModifier) {
             insertRow();
