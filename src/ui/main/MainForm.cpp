@@ -13,6 +13,9 @@
 #include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/task/TaskFrame.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/widgets/DbNavigator.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -54,9 +57,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     toolNotes = pnlRight->toolNotes;
     TaskControl = pnlRight->TaskControl;
 
+    actsMain->setHandler(cmdNotes, [this] { pnlRight->TaskControl->EditNotes(); });
+
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
     createTreeCommands();
+    setNodePanes(pnlRight);
 
     setMinimumSize(DesignScale::px(this, 576), DesignScale::px(this, 300));
     resize(DesignScale::px(this, 580), DesignScale::px(this, 300));
@@ -92,6 +98,7 @@ void TfrmMain::setDataModule(TdmMain *dataModule)
     dm = dataModule;
     if (dm)
         dm->setTotalsListener(this);
+    pnlRight->setDataModule(dm);
 }
 
 void TfrmMain::setReviewWindows(QWidget *assignments, QWidget *approve)
@@ -144,8 +151,9 @@ bool TfrmMain::FormCloseQuery()
     if (raiseReviewWindow())
         return false;
     const bool yes = Messages::instance().question(windowTitle(), QStringLiteral("Logout from database and exit?"));
-    // The task details frame releases its task here (saving a pending edit)
-    // once it exists; after No it stays empty until a node is selected.
+    // Whatever the answer, the frame saves a pending edit and lets go of its
+    // task; after No it stays empty until a node is selected.
+    panes->ShowTask(nullptr);
     return yes;
 }
 
