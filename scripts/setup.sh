@@ -4,6 +4,8 @@
 # configures only once (later builds rerun CMake by themselves when needed).
 #
 #   bash scripts/setup.sh             packages, configure, build
+#   bash scripts/setup.sh --app       packages, configure, build only the console
+#                                     and velmora-db (what scripts/start.sh runs)
 #   bash scripts/setup.sh --deps-only packages only
 set -euo pipefail
 
@@ -13,10 +15,12 @@ say() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
 
 deps_only=0
+targets=()
 case "${1:-}" in
   "") ;;
   --deps-only) deps_only=1 ;;
-  -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+  --app) targets=(--target velmora velmora-db) ;;
+  -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
   *) die "unknown option '$1' (try --help)" ;;
 esac
 
@@ -33,6 +37,8 @@ packages=(
   postgresql
   # running the window without a desktop, and screenshots of it
   xvfb xauth fonts-dejavu-core imagemagick
+  # toolbar and tree icons: a freedesktop icon theme and Qt's SVG icon engine
+  breeze-icon-theme libqt6svg6
   # a font with Arial's measures for the reports
   fonts-liberation2
   # file-type icons of the attachments list
@@ -82,6 +88,6 @@ if [[ ! -f build/build.ninja ]]; then
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
-say "building with -j$jobs"
-cmake --build build -j "$jobs"
+say "building ${targets[*]:-everything} with -j$jobs"
+cmake --build build -j "$jobs" "${targets[@]}"
 say "build ready in build/"

@@ -14,7 +14,8 @@ say() { printf 'start: %s\n' "$*"; }
 warn() { printf 'start: warning: %s\n' "$*" >&2; }
 die() { printf 'start: error: %s\n' "$*" >&2; exit 1; }
 
-bash scripts/setup.sh
+# Only what is started here; the tests are built by scripts/test.sh.
+bash scripts/setup.sh --app
 
 app="$PWD/build/src/velmora"
 dbtool="$PWD/build/tools/velmora-db"
@@ -51,6 +52,11 @@ prepare() {
 
 prepare Local "$data/team.db" create || die "could not prepare $data/team.db"
 prepare Demo "$data/demo.db" demo || warn "could not prepare the demo database; starting without it"
+if [[ -e "$data/demo.db" ]]; then
+  say "the Demo connection holds a sample team: log in as ANNA (manages both projects) or JONAS (a member"
+  say "  who manages nothing); no password is needed for a database file."
+  say "  the Local connection is empty, and its first login becomes its first member"
+fi
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" || -n "${QT_QPA_PLATFORM:-}" ]]; then
   exec "$app" "$@"
@@ -72,7 +78,8 @@ n=99
 while [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]]; do
   ((++n < 200)) || die "no free X display number between :99 and :199"
 done
-Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: the server stays up when its last client (a screenshot, say) leaves.
+Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true' EXIT
 trap 'exit 130' INT

@@ -5,6 +5,9 @@
 #   bash scripts/test.sh [ctest options]    e.g. -R test_db
 #   bash scripts/test.sh --pg-only [cmd...] start the cluster only; run cmd with
 #                                           VELMORA_TEST_PG set, or just check it
+#   bash scripts/test.sh --sanitize [...]   then build build-asan/ with AddressSanitizer
+#                                           and UBSan and run the suite there too; any
+#                                           report fails the run
 #
 # VELMORA_TEST_PG already set: that server is used and no cluster is started;
 # set but empty: SQLite only. CI=true: a PostgreSQL that cannot start is a failure.
@@ -19,11 +22,15 @@ die() { printf 'test: error: %s\n' "$*" >&2; exit 1; }
 in_ci() { [[ -n "${CI:-}" && "${CI:-}" != false && "${CI:-}" != 0 ]]; }
 
 pg_only=0
+sanitize=0
 if [[ "${1:-}" == --pg-only ]]; then
   pg_only=1
   shift
+elif [[ "${1:-}" == --sanitize ]]; then
+  sanitize=1
+  shift
 elif [[ "${1:-}" == -h || "${1:-}" == --help ]]; then
-  sed -n '2,10p' "$0"
+  sed -n '2,13p' "$0"
   exit 0
 fi
 
@@ -216,4 +223,25 @@ fi
 # The fixtures give every test its own PostgreSQL database, so two at a time is fine.
 rc=0
 ctest --test-dir build --output-on-failure --no-tests=error -j2 "$@" || rc=$?
+((sanitize)) || exit "$rc"
+
+# --- the same suite under AddressSanitizer and UBSan -----------------------------
+
+san_flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+if [[ ! -f build-asan/build.ninja ]]; then
+  say "configuring build-asan/ (AddressSanitizer, UBSan)"
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    "-DCMAKE_CXX_FLAGS=$san_flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+fi
+say "building build-asan/"
+cmake --build build-asan -j "$(nproc 2>/dev/null || echo 2)"
+# Leaks inside Qt's and fontconfig's own caches are listed in the suppressions;
+# any other report stops the test with a failure.
+export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
+say "running the suite under the sanitizers"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j2 "$@" || rc=$?
 exit "$rc"

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -301,6 +302,30 @@ void printCounts(Connection &connection)
     }
 }
 
+// Who to log in as: the members and the projects each one manages.
+void printMembers(Connection &connection)
+{
+    ResultSet rs = Command(connection).open(QStringLiteral("select PRN_NAME, PRJ_NAME from PERSONS "
+                                                           "left join MANAGERS on PM_PERSONID = PRN_ID "
+                                                           "left join PROJECTS on PRJ_ID = PM_PROJECTID "
+                                                           "order by PRN_ID, PRJ_NAME"));
+    QStringList order;
+    QHash<QString, QStringList> manages;
+    while (rs.next()) {
+        const QString name = rs.value(0).toString().trimmed();
+        if (!order.contains(name))
+            order << name;
+        const QString project = rs.value(1).toString().trimmed();
+        if (!project.isEmpty())
+            manages[name] << project;
+    }
+    out(QStringLiteral("Log in with one of these member names (no password needed for a database file):"));
+    for (const QString &name : std::as_const(order))
+        out(QStringLiteral("  %1 %2").arg(name, -8).arg(manages.value(name).isEmpty()
+                                                            ? QStringLiteral("team member, manages no project")
+                                                            : QStringLiteral("manages ") + manages.value(name).join(QStringLiteral(", "))));
+}
+
 int runCreate(const Options &o)
 {
     const Target t = targetOf(o, o.positional[0]);
@@ -335,6 +360,7 @@ int runDemo(const Options &o)
     DemoData::fill(connection);
     out(QStringLiteral("Filled the demo team into %1:").arg(displayName(t.cs)));
     printCounts(connection);
+    printMembers(connection);
     return 0;
 }
 

@@ -8,7 +8,7 @@ OUT=$(cd "$(dirname "$0")" && pwd)
 APP=$BUILD/src/velmora
 WORK=$(mktemp -d)
 trap 'kill $WM $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-export DISPLAY=:97 HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/rt
+export DISPLAY=${SHOT_DISPLAY:-:97} HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/rt
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 Xvfb $DISPLAY -screen 0 1280x900x24 -dpi 96 >/dev/null 2>&1 & XVFB=$!
 sleep 1

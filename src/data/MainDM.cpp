@@ -111,15 +111,28 @@ void TdmMain::Disconnect()
     m_connection.close();
     m_user.clear();
     m_userId = 0;
+    // The next login may be someone else's: no project, and no manager rights
+    // remembered from this one.
+    m_projectId = 0;
+    m_managed = false;
+}
+
+QString TdmMain::MemberName(const QString &name)
+{
+    return name.trimmed().toUpper();
 }
 
 bool TdmMain::Connect(const QString &connectionString, const QString &userName, const QString &password)
 {
     Disconnect();
+    if (MemberName(userName).isEmpty()) {
+        Messages::instance().warning(AppInfo::title(), QStringLiteral("Please enter a user name to log in."));
+        return false;
+    }
     m_connection.setConnectionString(connectionString);
     try {
         // Credentials go to a server engine only; the embedded file needs none.
-        m_connection.open(userName, password);
+        m_connection.open(userName.trimmed(), password);
     } catch (const DbError &e) {
         showError(e.text());
         return IsConnected();
@@ -141,8 +154,12 @@ bool TdmMain::Connect(const QString &connectionString, const QString &userName, 
         return false;
     }
 
-    m_user = userName;
-    findCurrentUser();
+    m_user = userName.trimmed();
+    if (!findCurrentUser()) {
+        // Logged in as nobody, the program would act for a member who is not there.
+        m_connection.close();
+        return false;
+    }
 
     if (m_userId == 0 && !People->isEmpty()) {
         Messages::instance().warning(AppInfo::title(), QStringLiteral("Incorrect login name or not a member of the team!"));
@@ -150,6 +167,30 @@ bool TdmMain::Connect(const QString &connectionString, const QString &userName, 
     }
     return IsConnected();
 }
+
+namespace {
+
+enum class Failure { Permission, Busy, Other };
+
+Failure classify(const DbError &e)
+{
+    const QString &code = e.nativeCode();
+    // PostgreSQL's SQLSTATE: 42501 no privilege; 55P03 lock not available.
+    // SQLite's result codes: 5 busy, 6 locked (extended codes keep the low byte).
+    if (code == QLatin1String("42501"))
+        return Failure::Permission;
+    if (code == QLatin1String("55P03"))
+        return Failure::Busy;
+    bool numeric = false;
+    const int sqlite = code.toInt(&numeric);
+    if (numeric && ((sqlite & 0xff) == 5 || (sqlite & 0xff) == 6))
+        return Failure::Busy;
+    if (e.text().contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+        return Failure::Busy;
+    return Failure::Other;
+}
+
+} // namespace
 
 bool TdmMain::checkVersion()
 {
@@ -162,8 +203,23 @@ bool TdmMain::checkVersion()
         hasRow = rs.next();
         if (hasRow)
             marker = rs.value(QStringLiteral("VERSION"));
-    } catch (const DbError &) {
-        Messages::instance().warning(AppInfo::mainCaption(), QStringLiteral("Not a Velmora database!"));
+    } catch (const DbError &e) {
+        // Only a database without the table is not ours; a refusal or a lock
+        // says so with the engine's own words.
+        switch (classify(e)) {
+        case Failure::Permission:
+            showError(QStringLiteral("You have no permission to read the tables of this database. "
+                                     "Ask its administrator for access.\n\n")
+                      + e.text());
+            break;
+        case Failure::Busy:
+            showError(QStringLiteral("The database is busy: another user is changing it. Please try again in a moment.\n\n")
+                      + e.text());
+            break;
+        case Failure::Other:
+            Messages::instance().warning(AppInfo::mainCaption(), QStringLiteral("Not a Velmora database!"));
+            break;
+        }
         m_connection.close();
         return false;
     }
@@ -175,21 +231,35 @@ bool TdmMain::checkVersion()
     return true;
 }
 
-void TdmMain::findCurrentUser()
+bool TdmMain::findCurrentUser()
 {
     m_userId = 0;
     try {
         if (People->isEmpty()) {
             // The first login to an empty database makes its first member.
-            m_command.execute(QStringLiteral("insert into PERSONS (PRN_NAME) values (:UserName)"), {m_user});
+            // Stored as the member rules store a name, so it matches at every login.
+            m_command.execute(QStringLiteral("insert into PERSONS (PRN_NAME) values (:UserName)"), {MemberName(m_user)});
             People->requery();
         }
         const QVariant id = m_command.selectValue(QStringLiteral("select PRN_ID from PERSONS where PRN_NAME=:UserName"), {m_user});
-        if (id.isValid())
+        if (id.isValid()) {
             m_userId = id.toInt();
+            return true;
+        }
+        // Names stored with other capitals or blanks (earlier versions
+        // capitalised a to z only) still belong to their member.
+        const Field *name = People->fieldByName(QStringLiteral("PRN_NAME"));
+        const Field *key = People->fieldByName(QStringLiteral("PRN_ID"));
+        for (int row = 0; row < People->recordCount(); ++row)
+            if (MemberName(People->valueAt(row, name).toString()) == MemberName(m_user)) {
+                m_userId = People->valueAt(row, key).toInt();
+                break;
+            }
     } catch (const DbError &e) {
         showError(e.text());
+        return false;
     }
+    return true;
 }
 
 bool TdmMain::IsManager()

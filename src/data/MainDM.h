@@ -80,6 +80,10 @@ public:
     double HoursToday();   // throws DbError
     int OpenTaskCount();   // throws DbError
 
+    // A member name as stored and as matched at login: without surrounding
+    // blanks, every letter in capitals.
+    static QString MemberName(const QString &name);
+
     const QString &User() const { return m_user; }
     int UserID() const { return m_userId; }
     int ProjectID() const { return m_projectId; }
@@ -256,5 +260,5 @@ private:
     std::optional<int> bookingsOfPerson(int personId);
     void refreshTotals();
     bool checkVersion();
-    void findCurrentUser();
+    bool findCurrentUser();
 };

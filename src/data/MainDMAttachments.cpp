@@ -1,11 +1,11 @@
 #include "data/MainDM.h"
 
 #include "db/Blob.h"
+#include "db/SafeFile.h"
 #include "db/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 void TdmMain::setupAttachments()
 {
@@ -29,6 +29,16 @@ int TdmMain::AddAttachment(const QString &filePath, int taskId)
 {
     return guarded([&] {
         QFile file(filePath);
+        // Refused before anything is read: the engines would cut such a value
+        // short or run out of memory on it.
+        const qint64 limit = Blob::maxSize(m_connection);
+        if (QFileInfo(filePath).isFile() && QFileInfo(filePath).size() > limit)
+            throw DbError(QStringLiteral("The file \"%1\" is too large to attach (%2 MB). "
+                                         "An attachment can hold at most %3 MB (%4 bytes).")
+                              .arg(filePath)
+                              .arg(QFileInfo(filePath).size() / (1024 * 1024))
+                              .arg(limit / (1024 * 1024))
+                              .arg(limit));
         if (QFileInfo(filePath).isDir() || !file.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(filePath, file.errorString()));
         // The row and its contents go in together: an attachment is whole or absent.
@@ -46,19 +56,11 @@ int TdmMain::AddAttachment(const QString &filePath, int taskId)
 bool TdmMain::SaveAttachmentToFile(const QString &filePath, int attachmentId)
 {
     return guarded([&] {
-        // Written beside the target and renamed over it only when complete, so
-        // a failed write never leaves a truncated file in place of the old one.
-        QSaveFile file(filePath);
-        if (!file.open(QIODevice::WriteOnly))
-            throw DbError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(filePath, file.errorString()));
-        if (!Blob::load(m_connection, QStringLiteral("ATTACHMENTS"), QStringLiteral("ATM_BLOB"), QStringLiteral("ATM_ID"),
-                        attachmentId, file)) {
-            file.cancelWriting();
-            return false; // deleted meanwhile: no file at all
-        }
-        if (!file.commit())
-            throw DbError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(filePath, file.errorString()));
-        return true;
+        // Deleted meanwhile: no file at all, and an old one stays as it was.
+        return SafeFile::replace(filePath, [&](QIODevice &file) {
+            return Blob::load(m_connection, QStringLiteral("ATTACHMENTS"), QStringLiteral("ATM_BLOB"), QStringLiteral("ATM_ID"),
+                              attachmentId, file);
+        });
     }, false);
 }
 

@@ -16,19 +16,10 @@ void TdmMain::setupMembers()
 void TdmMain::PeopleBeforePost()
 {
     Field *nameField = People->fieldByName(QStringLiteral("PRN_NAME"));
-    // Only a to z: names compare with the login name as typed elsewhere.
-    QString name = nameField->asString();
-    for (QChar &c : name)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+    // The login matches names the same way, so every member can log in.
+    const QString name = MemberName(nameField->asString());
     nameField->setValue(name);
-
-    int from = 0, to = name.size();
-    while (from < to && name.at(from) <= QLatin1Char(' '))
-        ++from;
-    while (to > from && name.at(to - 1) <= QLatin1Char(' '))
-        --to;
-    if (from == to)
+    if (name.isEmpty())
         throw Abort();
     // The assignments window uses these two as entries of its person list.
     if (name == QLatin1String("-UNASSIGNED-") || name == QLatin1String("-ALL-"))

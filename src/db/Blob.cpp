@@ -33,15 +33,46 @@ void write(QIODevice &target, const QByteArray &bytes)
         throw DbError(QStringLiteral("%1 cannot be written: %2").arg(deviceName(target), target.errorString()));
 }
 
+// Whether this role may create temporary tables; a role that may not stores
+// piece by piece into the column itself, which costs the server more copying.
+bool mayUseScratchTable(Command &cmd)
+{
+    return cmd.selectValue(QStringLiteral("select has_database_privilege(current_database(), 'TEMPORARY')")).toBool();
+}
+
 } // namespace
+
+qint64 maxSize(const Connection &connection)
+{
+    // SQLite's default limit on a value (SQLITE_MAX_LENGTH); PostgreSQL's on a
+    // field is 1 GiB including its header, kept a little lower for the pieces'
+    // join on the server.
+    return connection.engine() == Engine::PostgreSQL ? qint64(1000) * 1024 * 1024 : qint64(1000000000);
+}
 
 void store(Connection &connection, const QString &table, const QString &column, const QString &keyColumn,
            const QVariant &key, QIODevice &source)
 {
+    const qint64 limit = maxSize(connection);
+    if (!source.isSequential() && source.size() > limit)
+        throw DbError(QStringLiteral("%1 is %2 bytes; the database can store at most %3 bytes (%4 MB) in one value.")
+                          .arg(deviceName(source))
+                          .arg(source.size())
+                          .arg(limit)
+                          .arg(limit / (1024 * 1024)));
     Command cmd(connection);
     Transaction tx(connection);
     int changed = 0;
-    if (connection.engine() == Engine::PostgreSQL) {
+    if (connection.engine() == Engine::PostgreSQL && !mayUseScratchTable(cmd)) {
+        changed = cmd.execute(QStringLiteral("update %1 set %2 = ''::bytea where %3 = :Key").arg(table, column, keyColumn), {key});
+        while (changed > 0 && !source.atEnd()) {
+            const QByteArray piece = readPiece(source, kPiece);
+            if (piece.isEmpty())
+                break;
+            cmd.execute(QStringLiteral("update %1 set %2 = %2 || :Piece where %3 = :Key").arg(table, column, keyColumn),
+                        {piece, key});
+        }
+    } else if (connection.engine() == Engine::PostgreSQL) {
         // Pieces go to a scratch table and are joined on the server in one pass.
         cmd.execute(QStringLiteral("create temporary table velmora_pieces (seq integer, piece bytea) on commit drop"));
         for (int seq = 0; !source.atEnd(); ++seq) {

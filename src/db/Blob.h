@@ -11,6 +11,10 @@ class QIODevice;
 // times its size; SQLite takes and gives a value whole at about its own size.
 namespace Blob {
 
+// The largest value the engine takes in one column; a larger source is refused
+// before any of it is read.
+qint64 maxSize(const Connection &connection);
+
 // Replaces the column of the row whose key equals `key` with everything the
 // device yields. All or nothing; throws DbError.
 void store(Connection &connection, const QString &table, const QString &column, const QString &keyColumn,

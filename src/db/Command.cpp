@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/Values.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -140,6 +141,8 @@ QSqlQuery Command::run(const Connection &connection, const ParsedSql &sql, const
         throw DbError(QStringLiteral("The statement has %1 parameters but %2 values were given.")
                           .arg(sql.parameters.size())
                           .arg(values.size()));
+    for (const QVariant &v : values)
+        Values::check(v);
     const Dialect &dialect = connection.dialect();
     QSqlDatabase db = connection.database();
     QSqlQuery q(db);

@@ -17,6 +17,8 @@ QString nextConnectionName()
     return QStringLiteral("velmora-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+constexpr int kConnectTimeoutSeconds = 5;
+
 const QString kLostText = QStringLiteral("The connection to the database was lost.");
 
 } // namespace
@@ -95,8 +97,9 @@ void Connection::open(const QString &userName, const QString &password)
             db.setUserName(userName);
             db.setPassword(password);
         }
-        // An unreachable server should answer within seconds, not minutes.
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // A server that does not answer is given up on within seconds; the
+        // window is waiting meanwhile.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
         break;
     }
     case Engine::None:
@@ -111,7 +114,14 @@ void Connection::open(const QString &userName, const QString &password)
         throw DbError(QStringLiteral("The database driver for %1 is not installed.").arg(ConnectionString::providerName(engine)));
     }
     if (!db.open()) {
-        const DbError error = DbError::fromSql(db.lastError(), QStringLiteral("The database could not be opened."));
+        DbError error = DbError::fromSql(db.lastError(), QStringLiteral("The database could not be opened."));
+        if (engine == Engine::PostgreSQL && error.text().contains(QLatin1String("timeout expired")))
+            error = DbError(QStringLiteral("The database server %1 did not answer within %2 seconds. "
+                                           "Check that it is running and reachable, then try again.\n\n%3")
+                                .arg(db.hostName().isEmpty() ? QStringLiteral("(local)") : db.hostName())
+                                .arg(kConnectTimeoutSeconds)
+                                .arg(error.text()),
+                            error.nativeCode());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw error;

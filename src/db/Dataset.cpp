@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/Values.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -10,36 +11,9 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace {
-
-QString keyText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
-    }
-    default:
-        return v.toString();
-    }
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    const bool an = !a.isValid() || a.isNull();
-    const bool bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn;
-    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
-        return a.toByteArray() == b.toByteArray();
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return a.toString() == b.toString();
-    return keyText(a) == keyText(b);
-}
 
 QVariant coerce(const QVariant &v, FieldKind kind)
 {
@@ -56,7 +30,8 @@ QVariant coerce(const QVariant &v, FieldKind kind)
     case FieldKind::Float: {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok)
+        // "nan" and "inf" parse, but no sum or limit means anything with them.
+        if (!ok || !std::isfinite(d))
             throw DbError(QStringLiteral("\"%1\" is not a valid number.").arg(v.toString()));
         return d;
     }
@@ -69,8 +44,11 @@ QVariant coerce(const QVariant &v, FieldKind kind)
             return QDateTime(v.toDate(), QTime(0, 0));
         return v.toDateTime();
     case FieldKind::Text:
-    case FieldKind::FixedText:
-        return v.toString();
+    case FieldKind::FixedText: {
+        const QString text = v.toString();
+        Values::checkText(text);
+        return text;
+    }
     case FieldKind::Blob:
         return v.toByteArray();
     case FieldKind::Unknown:
@@ -115,6 +93,7 @@ void Dataset::setSql(const QString &sql)
             m_paramValues[i] = old[j];
     }
     m_updateTableResolved = false;
+    m_writeColumnsResolved = false;
 }
 
 void Dataset::setTableName(const QString &table, const QString &orderBy)
@@ -159,40 +138,7 @@ void Dataset::setUpdateTable(const QString &table, const QStringList &keyFields)
     m_updateTable = table;
     m_keyFields = keyFields;
     m_updateTableResolved = !table.isEmpty() && !keyFields.isEmpty();
-}
-
-void Dataset::resolveUpdateTable()
-{
-    if (m_updateTableResolved)
-        return;
-    if (m_updateTable.isEmpty()) {
-        if (!m_table.isEmpty()) {
-            m_updateTable = m_table;
-        } else {
-            static const QRegularExpression single(QStringLiteral(R"(\bfrom\s+(\w+)\s*(?:\bwhere\b|\border\b|$))"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-            const auto m = single.match(m_sql.simplified());
-            if (m.hasMatch())
-                m_updateTable = m.captured(1);
-        }
-    }
-    if (m_updateTable.isEmpty())
-        throw DbError(QStringLiteral("%1 cannot be changed: it does not read from one table.").arg(objectName()));
-    if (m_keyFields.isEmpty()) {
-        for (const Schema::Table &t : Schema::tables())
-            if (t.name.compare(m_updateTable, Qt::CaseInsensitive) == 0) {
-                for (const Schema::Column &c : t.columns)
-                    if (c.identity)
-                        m_keyFields << c.name;
-                if (m_keyFields.isEmpty())
-                    for (const Schema::Column &c : t.columns)
-                        m_keyFields << c.name;
-            }
-        if (m_keyFields.isEmpty())
-            for (const QString &c : std::as_const(m_columns))
-                m_keyFields << c;
-    }
-    m_updateTableResolved = true;
+    m_writeColumnsResolved = false;
 }
 
 // --- Fields ----------------------------------------------------------------
@@ -242,12 +188,13 @@ Field *Dataset::fieldByName(const QString &name) const
 void Dataset::bindFields(const QStringList &columns, const QVector<FieldKind> &kinds)
 {
     // Fields made for the last opening go; defined ones stay and are matched anew.
-    m_fieldStore.erase(std::remove_if(m_fieldStore.begin(), m_fieldStore.end(),
-                                      [](const std::unique_ptr<Field> &f) { return !f->m_persistent; }),
-                       m_fieldStore.end());
+    // The list only borrows from the store: it lets go first, then the store frees.
     m_fieldList.erase(std::remove_if(m_fieldList.begin(), m_fieldList.end(),
                                      [](Field *f) { return !f->m_persistent; }),
                       m_fieldList.end());
+    m_fieldStore.erase(std::remove_if(m_fieldStore.begin(), m_fieldStore.end(),
+                                      [](const std::unique_ptr<Field> &f) { return !f->m_persistent; }),
+                       m_fieldStore.end());
     auto columnOf = [&](const QString &name) {
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -313,6 +260,7 @@ void Dataset::fetch()
 
     m_columns = columns;
     m_columnKinds = kinds;
+    m_writeColumnsResolved = false;
     m_rows = std::move(rows);
     invalidateLookupCache();
 }
@@ -415,7 +363,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
     ensureOpen();
     const Field *f = fieldByName(fieldName);
     for (int i = 0; i < m_view.size(); ++i) {
-        if (sameValue(valueAt(i, f), value)) {
+        if (Values::same(valueAt(i, f), value)) {
             setRecNo(i);
             return true;
         }
@@ -437,13 +385,13 @@ QVariant Dataset::lookup(const QString &keyField, const QVariant &keyValue, cons
     if (it == m_lookupIndex.end()) {
         QHash<QString, int> index;
         for (int r = 0; r < m_rows.size(); ++r) {
-            const QString k = keyText(m_rows[r].value(key->m_column));
+            const QString k = Values::keyText(m_rows[r].value(key->m_column));
             if (!index.contains(k))
                 index.insert(k, r);
         }
         it = m_lookupIndex.insert(key->name(), index);
     }
-    const int r = it->value(keyText(keyValue), -1);
+    const int r = it->value(Values::keyText(keyValue), -1);
     if (r < 0 || result->m_column < 0)
         return QVariant();
     return m_rows[r].value(result->m_column);
@@ -504,7 +452,7 @@ bool Dataset::passesFilter(const Row &row) const
         const QVariant v = row.value(f->m_column);
         if (!t.value.isValid())
             return !v.isValid();
-        if (keyText(v).compare(keyText(t.value), Qt::CaseInsensitive) != 0)
+        if (Values::keyText(v).compare(Values::keyText(t.value), Qt::CaseInsensitive) != 0)
             return false;
     }
     return true;
@@ -719,114 +667,6 @@ void Dataset::dropCurrentRow()
     m_bof = m_eof = m_view.isEmpty();
     invalidateLookupCache();
     notifyReset();
-}
-
-// --- Writing back ----------------------------------------------------------------
-
-bool Dataset::belongsToUpdateTable(const Field *field) const
-{
-    if (field->m_column < 0)
-        return false;
-    for (const Schema::Table &t : Schema::tables())
-        if (t.name.compare(m_updateTable, Qt::CaseInsensitive) == 0) {
-            for (const Schema::Column &c : t.columns)
-                if (c.name.compare(field->name(), Qt::CaseInsensitive) == 0)
-                    return !c.identity;
-            return false;
-        }
-    return true; // a table we do not describe: every column is its own
-}
-
-QString Dataset::whereKey(QVariantList *values) const
-{
-    QStringList terms;
-    const Row &stored = m_rows[rowIndex()];
-    for (const QString &key : m_keyFields) {
-        int column = -1;
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_columns[i].compare(key, Qt::CaseInsensitive) == 0)
-                column = i;
-        if (column < 0)
-            throw DbError(QStringLiteral("%1 cannot be changed: its key %2 is not read.").arg(objectName(), key));
-        const QVariant v = stored.value(column);
-        if (!v.isValid() || v.isNull()) {
-            terms << key + QStringLiteral(" is null");
-        } else {
-            terms << key + QStringLiteral(" = :") + key;
-            values->append(v);
-        }
-    }
-    return terms.join(QStringLiteral(" and "));
-}
-
-void Dataset::writeInsert()
-{
-    resolveUpdateTable();
-    QStringList names;
-    QVariantList values;
-    for (const Field *f : m_fieldList) {
-        if (!belongsToUpdateTable(f))
-            continue;
-        const QVariant v = m_buffer.value(f->m_column);
-        if (v.isValid() && !v.isNull()) {
-            names << f->name();
-            values << v;
-        }
-    }
-    QString identity;
-    for (const Schema::Table &t : Schema::tables())
-        if (t.name.compare(m_updateTable, Qt::CaseInsensitive) == 0)
-            for (const Schema::Column &c : t.columns)
-                if (c.identity)
-                    identity = c.name;
-    QStringList params;
-    for (const QString &n : std::as_const(names))
-        params << QStringLiteral(":") + n;
-    const QString sql = names.isEmpty()
-        ? QStringLiteral("insert into %1 default values").arg(m_updateTable)
-        : QStringLiteral("insert into %1 (%2) values (%3)").arg(m_updateTable, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-    Command cmd(*m_connection);
-    if (identity.isEmpty()) {
-        cmd.execute(sql, values);
-        return;
-    }
-    const qint64 id = cmd.executeInsert(sql, values, identity);
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].compare(identity, Qt::CaseInsensitive) == 0)
-            m_buffer[i] = static_cast<int>(id);
-}
-
-void Dataset::writeUpdate()
-{
-    resolveUpdateTable();
-    const Row &stored = m_rows[rowIndex()];
-    QStringList sets;
-    QVariantList values;
-    for (const Field *f : m_fieldList) {
-        if (!belongsToUpdateTable(f))
-            continue;
-        const QVariant v = m_buffer.value(f->m_column);
-        if (sameValue(v, stored.value(f->m_column)))
-            continue;
-        sets << f->name() + QStringLiteral(" = :") + f->name();
-        values << v;
-    }
-    if (sets.isEmpty())
-        return;
-    const QString where = whereKey(&values);
-    Command cmd(*m_connection);
-    const int n = cmd.execute(QStringLiteral("update %1 set %2 where %3").arg(m_updateTable, sets.join(QStringLiteral(", ")), where), values);
-    if (n == 0)
-        throw DbError(QStringLiteral("The row could not be saved: another user deleted it meanwhile."));
-}
-
-void Dataset::writeDelete()
-{
-    resolveUpdateTable();
-    QVariantList values;
-    const QString where = whereKey(&values);
-    Command cmd(*m_connection);
-    cmd.execute(QStringLiteral("delete from %1 where %2").arg(m_updateTable, where), values);
 }
 
 // --- Bound controls ------------------------------------------------------------

@@ -149,6 +149,7 @@ private:
     void writeUpdate();
     void writeDelete();
     void resolveUpdateTable();
+    void resolveWriteColumns();
     QString whereKey(QVariantList *values) const;
     bool belongsToUpdateTable(const Field *field) const;
     void invalidateLookupCache() { ++m_generation; }
@@ -163,6 +164,10 @@ private:
     QString m_updateTable;
     QStringList m_keyFields;
     bool m_updateTableResolved = false;
+    // Per column of the last opening: written back, or the table's identity.
+    QVector<bool> m_writable;
+    QString m_identity;
+    bool m_writeColumnsResolved = false;
     bool m_readOnly = false;
 
     std::vector<std::unique_ptr<Field>> m_fieldStore;

@@ -2,9 +2,9 @@
 
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "db/SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QString Field::asString() const
 {
@@ -50,12 +50,10 @@ void Field::loadFromFile(const QString &path)
 
 void Field::saveToFile(const QString &path) const
 {
-    // Written beside the target and renamed over it only when complete, so a
-    // failed write never leaves a truncated file in place of the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
     const QByteArray bytes = asBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw DbError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    SafeFile::replace(path, [&](QIODevice &file) {
+        if (file.write(bytes) != bytes.size())
+            throw DbError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+        return true;
+    });
 }

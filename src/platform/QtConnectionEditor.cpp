@@ -1,5 +1,7 @@
 #include "platform/QtConnectionEditor.h"
 
+#include "platform/WaitCursor.h"
+
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -127,6 +129,12 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &connectionString, 
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // A result speaks of the fields as they were tested; any change makes it stale.
+    for (QLineEdit *edit : {m_file, m_host, m_database, m_user, m_password})
+        connect(edit, &QLineEdit::textChanged, this, &ConnectionEditorDialog::clearResult);
+    connect(m_port, &QSpinBox::valueChanged, this, &ConnectionEditorDialog::clearResult);
+    connect(m_provider, &QComboBox::currentIndexChanged, this, &ConnectionEditorDialog::clearResult);
+
     connect(browse, &QPushButton::clicked, this, &ConnectionEditorDialog::chooseFile);
     connect(create, &QPushButton::clicked, this, &ConnectionEditorDialog::createDatabase);
     connect(test, &QPushButton::clicked, this, &ConnectionEditorDialog::testConnection);
@@ -170,8 +178,14 @@ void ConnectionEditorDialog::showResult(const QString &text, bool good)
     m_result->setText(text);
 }
 
+void ConnectionEditorDialog::clearResult()
+{
+    m_result->clear();
+}
+
 QString ConnectionEditorDialog::testConnection()
 {
+    const WaitCursor busy;
     Connection connection;
     connection.setConnectionString(connectionString());
     QString text;

@@ -29,6 +29,7 @@ public:
 private:
     void chooseFile();
     void showResult(const QString &text, bool good);
+    void clearResult();
 
     ConnectionString m_original;
     QComboBox *m_provider;

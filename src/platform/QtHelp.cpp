@@ -1,6 +1,8 @@
 #include "platform/QtHelp.h"
 
+#include <QKeyEvent>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QHash>
 #include <QPushButton>
@@ -42,6 +44,29 @@ QHash<int, QString> readContexts()
     return map;
 }
 
+// Esc closes the help window, wherever its focus is, as it closes a dialog.
+class CloseOnEscape : public QObject
+{
+public:
+    explicit CloseOnEscape(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                m_window->close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+};
+
 } // namespace
 
 QUrl QtHelp::pageFor(int context)
@@ -78,10 +103,36 @@ void QtHelp::show(int context)
         auto *layout = new QVBoxLayout(window);
         layout->addLayout(buttons);
         layout->addWidget(m_browser);
+        auto *escape = new CloseOnEscape(window);
+        window->installEventFilter(escape);
+        m_browser->installEventFilter(escape);
         window->resize(560, 480);
         m_browser->setSource(QUrl(QStringLiteral("qrc:/help/index.html")));
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
         m_window = window;
+    }
+    // A modal dialog blocks every window but its own: asked from one, the help
+    // window becomes the dialog's, so its contents, links and Back still work.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (owner == m_window)
+        owner = m_window->parentWidget();
+    auto adopt = [](QWidget *window, QWidget *newOwner) {
+        const QRect geometry = window->geometry();
+        const bool visible = window->isVisible();
+        window->setParent(newOwner, Qt::Window);
+        window->setGeometry(geometry);
+        window->setVisible(visible);
+    };
+    if (m_window->parentWidget() != owner) {
+        adopt(m_window, owner);
+        // Handed back before the dialog goes, so the help stays open.
+        if (auto *dialog = qobject_cast<QDialog *>(owner)) {
+            QPointer<QWidget> window = m_window;
+            QObject::connect(dialog, &QDialog::finished, window, [window, dialog, adopt] {
+                if (window && window->parentWidget() == dialog)
+                    adopt(window, nullptr);
+            });
+        }
     }
     m_browser->setSource(pageFor(context));
     m_window->show();

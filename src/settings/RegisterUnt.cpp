@@ -61,12 +61,21 @@ std::optional<int> readInteger(const QSettings &store, const QString &key)
 std::optional<QString> readString(const QSettings &store, const QString &key)
 {
     const QVariant value = store.value(key);
+    // A value written by hand carries no tag and is the text it says; an
+    // unquoted comma makes the INI reader split it into a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     const QString text = value.toString();
-    if (!text.startsWith(StringTag))
+    if (text.startsWith(StringTag))
+        return text.mid(StringTag.size());
+    // Bare decimals are how integers are stored, and an integer is no string.
+    bool integer = false;
+    text.toInt(&integer, 10);
+    if (integer)
         return std::nullopt;
-    return text.mid(StringTag.size());
+    return text;
 }
 
 bool readFlag(const QString &name)
@@ -207,6 +216,28 @@ bool WriteWindowLayout(int left, int top, int width, int height, int treeWidth)
     return finishWrite(store);
 }
 
+ConnectionEntry SplitConnectionEntry(const QString &entry)
+{
+    const qsizetype split = entry.indexOf(u'=');
+    if (split < 0)
+        return {entry, QString()};
+    return {entry.left(split), entry.mid(split + 1)};
+}
+
+QString JoinConnectionEntry(const QString &name, const QString &connectionString)
+{
+    return name + u'=' + connectionString;
+}
+
+QString ConnectionNameProblem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Please type a name for the connection.");
+    if (name.contains(u'='))
+        return QStringLiteral("A connection name cannot contain \"=\". Please choose another name.");
+    return QString();
+}
+
 // An INI file has no empty groups: once the last connection is deleted the subkey is
 // gone too, so the caller's list is then left as it was.
 void ReadConnections(QStringList *list)
@@ -218,7 +249,7 @@ void ReadConnections(QStringList *list)
         return;
     list->clear();
     for (const StoredConnection &c : connections)
-        list->append(c.name + u'=' + c.connectionString);
+        list->append(JoinConnectionEntry(c.name, c.connectionString));
 }
 
 int CountConnections()
@@ -237,14 +268,12 @@ bool WriteConnections(const QStringList *list)
     // The first entry of a name wins, spelling included; an empty string means "delete".
     std::vector<StoredConnection> wanted;
     for (const QString &entry : *list) {
-        const qsizetype split = entry.indexOf(u'=');
-        const QString name = split < 0 ? entry : entry.left(split);
-        const QString connectionString = split < 0 ? QString() : entry.mid(split + 1);
+        const auto [name, connectionString] = SplitConnectionEntry(entry);
         bool known = false;
         for (const StoredConnection &c : wanted)
             known = known || sameName(c.name, name);
         // A key cannot be empty, so a nameless entry has nothing to name.
-        if (!known && !name.isEmpty())
+        if (!known && !name.trimmed().isEmpty())
             wanted.push_back({name, connectionString});
     }
 

@@ -15,6 +15,17 @@
 bool ReadWindowLayout(int &left, int &top, int &width, int &height, int &treeWidth);
 bool WriteWindowLayout(int left, int top, int width, int height, int treeWidth);
 
+struct ConnectionEntry
+{
+    QString name;
+    QString connectionString;
+};
+// The one place that takes an entry apart and puts it together.
+ConnectionEntry SplitConnectionEntry(const QString &entry);
+QString JoinConnectionEntry(const QString &name, const QString &connectionString);
+// Why a name cannot name a connection (blank, or holding '='); empty when it can.
+QString ConnectionNameProblem(const QString &name);
+
 void ReadConnections(QStringList *list);
 int CountConnections();
 bool WriteConnections(const QStringList *list);

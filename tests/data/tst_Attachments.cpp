@@ -225,6 +225,57 @@ TEST_P(AttachmentsTest, AHundredMegabyteFileRoundTrips)
                 static_cast<long long>(readBack), readPeak);
 }
 
+TEST_P(AttachmentsTest, AFileLargerThanTheEngineHoldsIsRefusedBeforeItIsRead)
+{
+    // Sparse files: their size costs neither disk nor time, and nothing of them may be read.
+    for (const qint64 size : {qint64(1100) * 1000 * 1000, qint64(2200) * 1000 * 1000}) {
+        SCOPED_TRACE(size);
+        const QString path = QDir(db().folder()).filePath(QString("huge-%1.bin").arg(size));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(size));
+        }
+        messages.clear();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(dm.AddAttachment(path, taskId), 0);
+        EXPECT_LT(timer.elapsed(), 20000) << "refused up front, not after reading";
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].kind, "error");
+        EXPECT_TRUE(messages.last().contains("too large")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains("at most")) << "names the limit: " << messages.last().toStdString();
+        EXPECT_EQ(count("select count(*) from ATTACHMENTS"), 0);
+        QFile::remove(path);
+    }
+}
+
+TEST_P(AttachmentsTest, ARoleThatMayNotCreateTemporaryTablesStillAttachesFiles)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite stores a value whole, with no scratch table";
+    const QString database = value("select current_database()").toString();
+    db().exec(QString("revoke temporary on database %1 from public").arg(database));
+    db().exec(QString("revoke temporary on database %1 from current_user").arg(database));
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", "")); // a new session sees the revoked right
+    ASSERT_FALSE(value("select has_database_privilege(current_database(), 'TEMPORARY')").toBool());
+
+    // Several pieces, the last one short.
+    QByteArray bytes(9 * 1024 * 1024 + 123, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 31 % 251);
+    for (const QByteArray &contents : {bytes, QByteArray("", 0)}) {
+        const QString source = write(QString("in-%1.bin").arg(contents.size()), contents);
+        messages.clear();
+        const int id = dm.AddAttachment(source, taskId);
+        ASSERT_GT(id, 0) << messages.last().toStdString();
+        const QString copy = QDir(db().folder()).filePath(QString("out-%1.bin").arg(contents.size()));
+        ASSERT_TRUE(dm.SaveAttachmentToFile(copy, id)) << messages.last().toStdString();
+        EXPECT_TRUE(read(copy) == contents);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
 VELMORA_INSTANTIATE_ENGINES(AttachmentsTest);
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_P(ConnectTest, RefusesADatabaseWithoutTheExactVersionMarker)
         EXPECT_EQ(messages.shown[0].kind, "warning");
         EXPECT_EQ(messages.shown[0].title, "Velmora - Management Console 1.0");
         EXPECT_EQ(messages.shown[0].text, c.message) << c.setup;
-        EXPECT_EQ(fresh.value("select count(*) from PERSONS").isValid(), std::string(c.setup) != "drop table VERSION" || true);
+        EXPECT_EQ(fresh.value("select count(*) from PERSONS").toInt(), 0) << "a refused database is left as it was";
     }
 }
 
@@ -116,15 +116,15 @@ TEST_P(ConnectTest, IsManagerFollowsTheSelectedProjectsManagers)
         cmd.execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {project, person});
     dm.Projects->requery();
 
-    struct SelectProject : TdmMain
-    {
-        void select(int id)
-        {
-            m_projectId = id;
-            m_managed = false;
-        }
+    // As the project list does: choosing a project opens its groups, and the
+    // list itself forgets the choice.
+    auto select = [&](int id) {
+        if (id == 0)
+            ASSERT_TRUE(dm.OpenProjects());
+        else
+            ASSERT_TRUE(dm.OpenGroups(id));
+        ASSERT_EQ(dm.ProjectID(), id);
     };
-    auto select = [&](int id) { static_cast<SelectProject &>(dm).select(id); };
 
     select(0);
     EXPECT_FALSE(dm.IsManager()) << "no project selected";
@@ -213,6 +213,117 @@ TEST_P(ConnectTest, ServerCredentialsComeFromTheLoginUnlessTheStringNamesAnAccou
     EXPECT_EQ(dm.User(), role);
     // With an account in the string, the login name only names the member.
     EXPECT_TRUE(dm.Connect(full.toString(), role, "ignored"));
+}
+
+TEST_P(ConnectTest, ANewLoginStartsWithoutTheLastOnesProjectOrManagerRights)
+{
+    TdmMain dm;
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", ""));
+    Command cmd(*dm.connection());
+    cmd.execute("insert into PERSONS (PRN_NAME) values ('BOB')");
+    const int p = cmd.executeInsert("insert into PROJECTS (PRJ_NAME) values ('A')", {}, "PRJ_ID");
+    cmd.execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {p, dm.UserID()});
+    dm.Projects->requery();
+    ASSERT_TRUE(dm.OpenGroups(p));
+    ASSERT_TRUE(dm.IsManager());
+
+    // BOB manages nothing; the login step asks before the project list is read.
+    ASSERT_TRUE(dm.Connect(cs(), "BOB", ""));
+    EXPECT_EQ(dm.ProjectID(), 0);
+    EXPECT_FALSE(dm.IsManager());
+    dm.Disconnect();
+    EXPECT_EQ(dm.ProjectID(), 0);
+}
+
+TEST_P(ConnectTest, MemberNamesBeyondAToZMatchTheLoginName)
+{
+    TdmMain dm;
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", ""));
+    // Added in the members editor as typed, and one stored by the earlier a-to-z rule.
+    dm.People->append();
+    dm.People->fieldByName("PRN_NAME")->setValue("émile");
+    ASSERT_NO_THROW(dm.People->post());
+    Command(*dm.connection()).execute("insert into PERSONS (PRN_NAME) values ('øYSTEIN')");
+    dm.Disconnect();
+
+    // The login dialog capitalises every letter.
+    const struct
+    {
+        const char *login, *stored;
+    } cases[] = {{"ÉMILE", "ÉMILE"}, {"ØYSTEIN", "øYSTEIN"}, {"  ÉMILE ", "ÉMILE"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.login);
+        messages.clear();
+        EXPECT_TRUE(dm.Connect(cs(), QString::fromUtf8(c.login), "")) << messages.texts().join("\n").toStdString();
+        const QVariant id = db().value("select PRN_ID from PERSONS where PRN_NAME = :N", {QString::fromUtf8(c.stored)});
+        ASSERT_TRUE(id.isValid());
+        EXPECT_EQ(dm.UserID(), id.toInt());
+    }
+}
+
+TEST_P(ConnectTest, ABlankNameIsRefusedAndPaddingIsIgnored)
+{
+    TdmMain dm;
+    for (const char *blank : {"", "   ", "\t "}) {
+        messages.clear();
+        EXPECT_FALSE(dm.Connect(cs(), blank, ""));
+        EXPECT_FALSE(dm.IsConnected());
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].kind, "warning");
+        EXPECT_TRUE(messages.last().contains("user name")) << messages.last().toStdString();
+    }
+    EXPECT_EQ(db().value("select count(*) from PERSONS").toInt(), 0) << "no invisible first member";
+
+    messages.clear();
+    ASSERT_TRUE(dm.Connect(cs(), " ANNA  ", ""));
+    EXPECT_EQ(dm.User(), "ANNA");
+    EXPECT_EQ(db().value("select PRN_NAME from PERSONS").toString(), "ANNA");
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA ", "")) << messages.texts().join("\n").toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_P(ConnectTest, AFailedFirstMemberInsertIsAFailedLogin)
+{
+    // The database refuses new members, as a read-only one does.
+    if (engine() == Engine::SQLite)
+        db().exec("create trigger NO_MEMBERS before insert on PERSONS begin select raise(abort, 'attempt to write a readonly database'); end");
+    else
+        db().exec("revoke insert on PERSONS from current_user");
+    TdmMain dm;
+    EXPECT_FALSE(dm.Connect(cs(), "ANNA", ""));
+    EXPECT_FALSE(dm.IsConnected());
+    EXPECT_EQ(dm.UserID(), 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "error");
+    EXPECT_EQ(db().value("select count(*) from PERSONS").toInt(), 0);
+}
+
+TEST_P(ConnectTest, AReadableDatabaseThatRefusesTheVersionCheckSaysWhy)
+{
+    std::unique_ptr<Connection> holder;
+    const char *expected = nullptr;
+    if (engine() == Engine::SQLite) {
+        // Another console holds the write lock.
+        holder = std::make_unique<Connection>();
+        holder->setConnectionString(cs());
+        holder->open();
+        Command(*holder).execute("BEGIN EXCLUSIVE");
+        expected = "busy";
+    } else {
+        db().exec("revoke all on VERSION from current_user");
+        expected = "permission";
+    }
+    TdmMain dm;
+    EXPECT_FALSE(dm.Connect(cs(), "ANNA", ""));
+    EXPECT_FALSE(dm.IsConnected());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "error");
+    EXPECT_NE(messages.last(), "Not a Velmora database!");
+    EXPECT_TRUE(messages.last().contains(expected)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(engine() == Engine::SQLite ? "locked" : "VERSION", Qt::CaseInsensitive))
+        << "the engine's own words: " << messages.last().toStdString();
+    if (holder)
+        Command(*holder).execute("ROLLBACK");
 }
 
 VELMORA_INSTANTIATE_ENGINES(ConnectTest);

@@ -28,9 +28,10 @@ TEST_P(MembersTest, NamesAreUpperCasedAndBlankOrReservedOnesRefused)
         bool saved;
     } cases[] = {
         {"bob", "BOB", true},
-        {"émile o'neil", "éMILE O'NEIL", true}, // only a to z change
-        {"   ", "   ", false},
-        {" \t\n", " \t\n", false},
+        {"émile o'neil", "ÉMILE O'NEIL", true}, // every letter, as the login dialog does
+        {"  zoë  ", "ZOË", true},               // surrounding blanks would never match a login
+        {"   ", "", false},
+        {" \t\n", "", false},
         {"-unassigned-", "-UNASSIGNED-", false},
         {"-All-", "-ALL-", false},
         {"-all- team", "-ALL- TEAM", true},
@@ -46,7 +47,7 @@ TEST_P(MembersTest, NamesAreUpperCasedAndBlankOrReservedOnesRefused)
         }
     }
     EXPECT_TRUE(messages.shown.isEmpty()) << "refused without a message";
-    EXPECT_EQ(count("select count(*) from PERSONS"), 4);
+    EXPECT_EQ(count("select count(*) from PERSONS"), 5);
 }
 
 TEST_P(MembersTest, ANewRowIsShownWithItsIdentityInItsPlaceAfterSaving)

@@ -17,14 +17,10 @@ protected:
         names.sort();
         return names;
     }
-    // Lets a case act as a login without a member row behind it.
+    // Another console deletes the logged-in member: the login has no member row behind it.
     void forgetUser()
     {
-        struct Access : TdmMain
-        {
-            static void clear(TdmMain &dm) { static_cast<Access &>(dm).m_userId = 0; }
-        };
-        Access::clear(dm);
+        sql().execute("delete from PERSONS where PRN_ID = :ID", {me});
     }
 };
 
@@ -82,8 +78,9 @@ TEST_P(StructureTest, ListingsFollowTheTreeAndSelectingAProjectNarrowsItsManager
     EXPECT_EQ(listed(p2), QStringList());
 
     dm.Disconnect();
+    EXPECT_EQ(dm.ProjectID(), 0) << "the next login starts without a project";
     EXPECT_EQ(dm.OpenGroups(a), nullptr);
-    EXPECT_EQ(dm.ProjectID(), b) << "not connected: nothing else happens";
+    EXPECT_EQ(dm.ProjectID(), 0) << "not connected: nothing else happens";
     EXPECT_EQ(dm.OpenParts(g1), nullptr);
     EXPECT_EQ(dm.OpenTasks(p1), nullptr);
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -408,6 +405,22 @@ TEST_P(StructureTest, LocatingATaskFindsItsProjectAndMakesItsTypeVisible)
     EXPECT_EQ(dm.TypeFilter(), filter + QStringList{QString::number(t4)});
     EXPECT_FALSE(dm.AddTaskTypeToFilter(of4));
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_P(StructureTest, ANameWithANulCharacterIsRefusedWithAClearMessage)
+{
+    const int p = project("KEEP");
+    // Past the width check on SQLite, a syntax error quoting the statement on PostgreSQL.
+    const QString name = QString("AB") + QChar(0) + QString(40, 'x');
+    EXPECT_FALSE(dm.RenameProject(p, name));
+    EXPECT_EQ(dm.CreateProject(name), 0);
+    ASSERT_EQ(messages.shown.size(), 2);
+    for (const auto &m : messages.shown) {
+        EXPECT_TRUE(m.text.contains("NUL")) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains("PROJECTS")) << "no statement shown: " << m.text.toStdString();
+    }
+    EXPECT_EQ(value("select PRJ_NAME from PROJECTS where PRJ_ID = :ID", {p}).toString(), "KEEP");
+    EXPECT_EQ(count("select count(*) from PROJECTS"), 1);
 }
 
 VELMORA_INSTANTIATE_ENGINES(StructureTest);

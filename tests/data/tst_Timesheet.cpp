@@ -1,5 +1,7 @@
 #include "DataFixture.h"
 
+#include <limits>
+
 namespace {
 
 class TimesheetTest : public DataTest
@@ -292,6 +294,50 @@ TEST_P(TimesheetTest, ASavedEntryRefreshesTheStatusBar)
     ASSERT_EQ(save(), "");
     EXPECT_EQ(value("select HOR_PERSONID from HOURS where HOR_ID = :ID", {dm.TaskTimesheet->fieldByName("HOR_ID")->value()}).toInt(), bob);
     EXPECT_EQ(totals.calls.size(), 2);
+}
+
+TEST_P(TimesheetTest, HoursThatAreNotAFiniteNumberAndNotesWithNulAreRefused)
+{
+    selectProject(true);
+    const int t = task(partId, {QVariant(), me});
+    openTask(t);
+    const QDate day = QDate::currentDate();
+    const struct
+    {
+        const char *field;
+        QVariant value;
+        const char *says;
+    } cases[] = {
+        {"HOR_TIME", "nan", "not a valid number"},
+        {"HOR_TIME", "inf", "not a valid number"},
+        {"HOR_TIME", "-Infinity", "not a valid number"},
+        {"HOR_TIME", std::numeric_limits<double>::quiet_NaN(), "not a valid number"},
+        {"HOR_NOTE", QString("work") + QChar(0) + QString(300, 'x'), "NUL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toString().left(10).toStdString());
+        ASSERT_TRUE(start(t));
+        fill(day, 1.0);
+        try {
+            dm.TaskTimesheet->fieldByName(c.field)->setValue(c.value);
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.text().contains(c.says)) << e.text().toStdString();
+        }
+        dm.TaskTimesheet->cancel();
+    }
+    EXPECT_EQ(count("select count(*) from HOURS"), 0);
+
+    // Written past the rules, the statement is still stopped before the engine.
+    for (const QVariant &hours : {QVariant(std::numeric_limits<double>::quiet_NaN()), QVariant(qInf())})
+        EXPECT_THROW(book(t, me, day, hours.toDouble()), DbError);
+    EXPECT_THROW(book(t, me, day, 1.0, QString("a") + QChar(0) + "b"), DbError);
+    EXPECT_EQ(count("select count(*) from HOURS"), 0);
+
+    // The 24-hour check still works for the day.
+    ASSERT_TRUE(start(t));
+    fill(day, 25.0);
+    EXPECT_TRUE(save().startsWith("Trying to alocate more than 24 hours"));
 }
 
 VELMORA_INSTANTIATE_ENGINES(TimesheetTest);

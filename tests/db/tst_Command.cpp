@@ -1,5 +1,12 @@
 #include "TestDb.h"
 
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
@@ -206,6 +213,34 @@ TEST(ConnectionOpen, RefusesBadConnectionStringsWithAClearText)
         EXPECT_FALSE(conn.isOpen());
     }
     EXPECT_FALSE(QFile::exists(missing)) << "opening a missing file must not create it";
+}
+
+TEST(ConnectionOpen, AServerThatDoesNotAnswerIsGivenUpWithinSeconds)
+{
+    // A port that takes the connection and never says a word.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+
+    Connection conn;
+    conn.setConnectionString(QString("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=team").arg(ntohs(address.sin_port)));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        conn.open("ANNA", "pw");
+        ADD_FAILURE() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("did not answer within 5 seconds")) << e.text().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 9000);
+    EXPECT_FALSE(conn.isOpen());
+    ::close(listener);
 }
 
 } // namespace

@@ -28,6 +28,23 @@ protected:
     Dataset people{&conn, "People"};
 };
 
+TEST_P(DatasetTest, ReopeningWithoutDefinedFieldsRebuildsTheFieldsSafely)
+{
+    // Each opening makes the fields anew; the old ones must be let go of
+    // before they are freed (the sanitizer build checks the memory).
+    for (const char *sql : {"select PRN_ID, PRN_NAME from PERSONS order by PRN_NAME", "select PRN_NAME, PRN_MAIL, PRN_ID from PERSONS order by PRN_NAME",
+                            "select PRN_NAME from PERSONS order by PRN_NAME"}) {
+        people.setSql(sql);
+        people.open();
+        people.requery();
+        people.close();
+        people.open();
+        EXPECT_EQ(people.fieldByName("PRN_NAME")->asString(), "ANNA") << sql;
+        EXPECT_EQ(int(people.fields().size()), QString(sql).count(',') + 1) << sql;
+        people.close();
+    }
+}
+
 TEST_P(DatasetTest, IsASnapshotInItsOrderUntilRequeried)
 {
     people.open();

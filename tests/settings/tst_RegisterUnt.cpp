@@ -502,7 +502,7 @@ TEST_F(RegisterUntTest, HandWrittenNamesDifferingInCaseAreOneConnection)
     QStringList list;
     ReadConnections(&list);
     ASSERT_EQ(list.size(), 2);
-    // A value that is not a string gives an empty connection string, which saving deletes.
+    // A bare number is how an integer is stored: no connection string, which saving deletes.
     EXPECT_TRUE(list.contains(QStringLiteral("Other=")));
 
     const QStringList saved{QStringLiteral("LOCAL=x=3")};
@@ -511,6 +511,39 @@ TEST_F(RegisterUntTest, HandWrittenNamesDifferingInCaseAreOneConnection)
     QSettings store = rawStore();
     store.beginGroup(QStringLiteral("1.0/Connections"));
     EXPECT_EQ(store.childKeys().size(), 1);
+}
+
+TEST_F(RegisterUntTest, AHandWrittenConnectionWithoutTheTagIsReadAndKept)
+{
+    FreshStart handWritten(QByteArray("[1.0]\nLatest%20connection=Team\n"
+                                      "Connections\\Team=\"Provider=SQLite;Data Source=/srv/team.db\"\n"
+                                      "Connections\\Server=Provider=PostgreSQL,Host=db\n"));
+    QStringList list;
+    ReadConnections(&list);
+    list.sort();
+    EXPECT_EQ(list, QStringList({"Server=Provider=PostgreSQL,Host=db", "Team=Provider=SQLite;Data Source=/srv/team.db"}));
+    EXPECT_EQ(ReadLatestConnection(), QStringLiteral("Team"));
+
+    // Saving the list as the settings dialog does keeps both.
+    ASSERT_TRUE(WriteConnections(&list));
+    QStringList again;
+    ReadConnections(&again);
+    again.sort();
+    EXPECT_EQ(again, list);
+}
+
+TEST(ConnectionEntries, SplitAtTheFirstEqualsSignAndNamesAreChecked)
+{
+    const ConnectionEntry e = SplitConnectionEntry("Prod=Provider=SQLite;Data Source=/a=b.db");
+    EXPECT_EQ(e.name, "Prod");
+    EXPECT_EQ(e.connectionString, "Provider=SQLite;Data Source=/a=b.db");
+    EXPECT_EQ(JoinConnectionEntry(e.name, e.connectionString), "Prod=Provider=SQLite;Data Source=/a=b.db");
+    EXPECT_EQ(SplitConnectionEntry("NoValue").name, "NoValue");
+    EXPECT_TRUE(SplitConnectionEntry("NoValue").connectionString.isEmpty());
+    for (const char *bad : {"", "  ", "Prod=2024", "="})
+        EXPECT_FALSE(ConnectionNameProblem(bad).isEmpty()) << bad;
+    for (const char *good : {"Prod 2024", "Team/DB", "x"})
+        EXPECT_TRUE(ConnectionNameProblem(good).isEmpty()) << good;
 }
 
 TEST_F(RegisterUntTest, UnwritableStoreKeepsNothing)

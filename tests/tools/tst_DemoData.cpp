@@ -395,6 +395,10 @@ TEST_P(Tool, DemoFillsOnceAndThenRefuses)
     ASSERT_EQ(first.exitCode, 0) << show(first);
     EXPECT_EQ(db().value("select count(*) from PROJECTS").toInt(), 2);
     EXPECT_TRUE(first.out.contains("TASKS")) << show(first);
+    // Who to log in as, and what each one manages.
+    EXPECT_TRUE(first.out.contains("Log in with one of these member names")) << show(first);
+    EXPECT_TRUE(first.out.contains(QRegularExpression("ANNA +manages Helpdesk tool, Web shop"))) << show(first);
+    EXPECT_TRUE(first.out.contains(QRegularExpression("JONAS +team member, manages no project"))) << show(first);
 
     const ToolRun second = runTool({"demo", cs()});
     EXPECT_EQ(second.exitCode, 1) << show(second);

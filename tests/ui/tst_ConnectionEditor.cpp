@@ -2,13 +2,13 @@
 
 #include "db/ConnectionString.h"
 #include "platform/QtConnectionEditor.h"
-#include "platform/QtHelp.h"
+
 
 #include <QFile>
 #include <QLabel>
 #include <QApplication>
 #include <QSpinBox>
-#include <QTextBrowser>
+#include <functional>
 
 namespace {
 
@@ -71,6 +71,27 @@ TEST_F(ConnectionEditorTest, CreatesAnEmptyVelmoraDatabaseAndTestsWhatItOpens)
     EXPECT_EQ(d.createDatabase(), "A file of that name exists already; choose another name for a new database.");
 }
 
+TEST_F(ConnectionEditorTest, AnyChangeClearsTheLastTestResult)
+{
+    ConnectionEditorDialog d(db.connectionString());
+    auto *result = d.findChild<QLabel *>("laTestResult");
+    const std::function<void()> changes[] = {
+        [&] { d.findChild<QLineEdit *>("edFile")->setText(db.folder() + "/other.db"); },
+        [&] { d.findChild<QComboBox *>()->setCurrentIndex(1); },
+        [&] { d.findChild<QLineEdit *>("edHost")->setText("db.example.com"); },
+        [&] { d.findChild<QSpinBox *>("edPort")->setValue(5433); },
+        [&] { d.findChild<QLineEdit *>("edDatabase")->setText("team"); },
+        [&] { d.findChild<QLineEdit *>("edUser")->setText("anna"); },
+        [&] { d.findChild<QLineEdit *>("edPassword")->setText("pw"); },
+    };
+    for (const auto &change : changes) {
+        d.testConnection();
+        ASSERT_FALSE(result->text().isEmpty());
+        change();
+        EXPECT_TRUE(result->text().isEmpty());
+    }
+}
+
 TEST_F(ConnectionEditorTest, SaysPlainlyWhenADatabaseIsNotAVelmoraOne)
 {
     db.exec("drop table VERSION");
@@ -91,47 +112,6 @@ TEST_F(ConnectionEditorTest, CreateWithoutAFileNameAsksForOne)
     files.answers << "/chosen/by/browse.db";
     d.findChild<QPushButton *>("btnBrowse")->click();
     EXPECT_EQ(d.connectionString(), sqlite("/chosen/by/browse.db"));
-}
-
-TEST(HelpPages, EveryContextOfTheseWindowsHasItsPage)
-{
-    const struct
-    {
-        int context;
-        const char *page;
-    } cases[] = {{10, "main.html"}, {50, "settings.html"}, {60, "login.html"}, {70, "tree.html"}, {85, "filter.html"},
-                 {130, "main.html#timesheet"}, {999, "index.html"}};
-    for (const auto &c : cases) {
-        const QUrl url = QtHelp::pageFor(c.context);
-        EXPECT_EQ(url.toString(), QString("qrc:/help/") + c.page) << c.context;
-        QFile page(":" + url.path());
-        EXPECT_TRUE(page.exists()) << c.page;
-        if (url.hasFragment()) {
-            ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(page.readAll().contains(QString("name=\"%1\"").arg(url.fragment()).toUtf8())) << c.page;
-        }
-    }
-}
-
-TEST(HelpWindow, OpensOnceAndTurnsToThePageOfEachContext)
-{
-    QtHelp qtHelp;
-    qtHelp.show(70);
-    QWidget *window = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "frmHelp" && w->isVisible())
-            window = w;
-    ASSERT_NE(window, nullptr);
-    auto *browser = window->findChild<QTextBrowser *>("txtHelp");
-    EXPECT_EQ(browser->source(), QUrl("qrc:/help/tree.html"));
-    EXPECT_TRUE(browser->toPlainText().contains("The project tree"));
-    qtHelp.show(60);
-    EXPECT_EQ(browser->source(), QUrl("qrc:/help/login.html"));
-    int windows = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        windows += w->objectName() == "frmHelp" && w->isVisible();
-    EXPECT_EQ(windows, 1);
-    window->close();
 }
 
 } // namespace

@@ -46,6 +46,9 @@ TEST_F(LoginFormTest, NamesAreCapitalsOfAtMostThirtyAndThePasswordIsMasked)
     EXPECT_EQ(login.edName->text(), "ANNA-MARIA O'NEILL VON BRANTLE");
     EXPECT_EQ(login.edName->text().size(), 30);
     EXPECT_EQ(login.edPassword->echoMode(), QLineEdit::Password);
+    login.edName->clear();
+    login.edName->insert(QString::fromUtf8("émile øystein")); // typed or pasted
+    EXPECT_EQ(login.edName->text(), QString::fromUtf8("ÉMILE ØYSTEIN")) << "every letter, as the member rules store it";
     QTest::keyClicks(login.edPassword, "Secret");
     EXPECT_EQ(login.edPassword->text(), "Secret") << "passwords keep their case";
 }
@@ -61,6 +64,8 @@ TEST_F(LoginFormTest, OkNeedsANameAndAConnectionAndIsJudgedOnlyWhenTheNameChange
         EXPECT_TRUE(login.btnOk->isEnabled());
         login.edName->clear();
         EXPECT_FALSE(login.btnOk->isEnabled());
+        QTest::keyClicks(login.edName, "   ");
+        EXPECT_FALSE(login.btnOk->isEnabled()) << "blanks are no name";
     }
     {
         WriteLatestConnection("");

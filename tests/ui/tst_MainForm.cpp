@@ -6,9 +6,11 @@
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/main/ProjectTree.h"
+#include "ui/main/ToolIcons.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -74,6 +76,49 @@ TEST_F(MainFormTest, IsBuiltWithItsNamedPartsAndDesignTexts)
               "btnAssigments btnApprove btnReports separLast btnHelp btnAbout");
 }
 
+TEST_F(MainFormTest, ToolbarIconsComeFromTheThemeAndLookOffWhenDisabled)
+{
+    ASSERT_FALSE(QIcon::themeName().isEmpty()) << "the setup installs an icon theme";
+    auto grey = [](const QImage &image) {
+        long sum = 0, n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128) {
+                    sum += qAbs(c.red() - c.green()) + qAbs(c.green() - c.blue()) + qAbs(255 - c.value());
+                    ++n;
+                }
+            }
+        return n ? sum / n : -1;
+    };
+    for (QAction *a : form.toolMain->actions()) {
+        if (a->isSeparator() || !form.actsMain->actions().contains(a))
+            continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_FALSE(a->icon().name().isEmpty()) << "a theme icon, not a painted letter";
+        const QImage on = a->icon().pixmap(22, QIcon::Normal).toImage();
+        const QImage off = a->icon().pixmap(22, QIcon::Disabled).toImage();
+        EXPECT_NE(on, off);
+        EXPECT_LT(grey(off), grey(on)) << "disabled is paler and less coloured";
+    }
+}
+
+TEST(ToolIcons, TheProgramsOwnIconsStandInWhereTheDesktopHasNoTheme)
+{
+    ToolIcons::useIconTheme();
+    const QString desktop = QIcon::themeName();
+    QIcon::setThemeName("velmora");
+    for (const char *name : {"list-add", "list-remove", "document-edit", "view-refresh", "view-filter", "network-connect",
+                             "edit-delete", "dialog-ok-apply", "help-contents", "help-about"}) {
+        EXPECT_TRUE(QIcon::hasThemeIcon(name)) << name;
+        const QIcon icon = ToolIcons::themed({name});
+        EXPECT_FALSE(icon.pixmap(22).isNull()) << name << ": drawn from the resource";
+    }
+    // A name no theme knows still gives a drawn icon.
+    EXPECT_FALSE(ToolIcons::named({"no-such-icon-anywhere"}, "?", Qt::blue).pixmap(22).isNull());
+    QIcon::setThemeName(desktop);
+}
+
 TEST_F(MainFormTest, EveryActionHasItsCaptionHintAndShortcut)
 {
     const struct
@@ -104,7 +149,7 @@ TEST_F(MainFormTest, EveryActionHasItsCaptionHintAndShortcut)
         QAction *a = action(row.name);
         ASSERT_NE(a, nullptr) << row.name;
         EXPECT_EQ(a->text(), row.caption) << row.name;
-        EXPECT_EQ(a->toolTip(), row.hint) << row.name;
+        EXPECT_EQ(a->toolTip(), QString("%1 (%2)").arg(row.hint, row.shortcut)) << "the tip names the shortcut";
         EXPECT_EQ(a->statusTip(), row.hint) << row.name;
         EXPECT_EQ(a->shortcut().toString(), row.shortcut) << row.name;
         EXPECT_EQ(a->parent(), form.actsMain) << row.name;
@@ -363,6 +408,56 @@ TEST_F(EnablingTest, AMemberWhoManagesNothingMayOnlyBrowse)
     expect({"member", {true, true, true, false, false, false, false, false, false, false, false, false, false, false, true, true, false, false}});
 }
 
+TEST_F(EnablingTest, AManagersRightsDoNotPassToTheNextLogin)
+{
+    db.exec("insert into PERSONS (PRN_NAME) values ('ANNA')");
+    db.exec("insert into PERSONS (PRN_NAME) values ('BOB')");
+    db.exec("insert into PROJECTS (PRJ_NAME) values ('Apollo')");
+    db.exec("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) select PRJ_ID, PRN_ID from PROJECTS, PERSONS where PRN_NAME = 'ANNA'");
+    connectAs("anna");
+    ASSERT_TRUE(dm.OpenGroups(db.value("select PRJ_ID from PROJECTS").toInt())); // ANNA chooses her project
+    ASSERT_TRUE(dm.IsManager());
+
+    connectAs("bob");
+    form.UpdateActions();
+    for (const char *name : {"cmdApprove", "cmdReports"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+}
+
+// Records the cursor each message box would have been shown over.
+struct CursorAtMessage : ScriptedMessages
+{
+    void warning(const QString &title, const QString &text) override
+    {
+        record();
+        ScriptedMessages::warning(title, text);
+    }
+    void error(const QString &title, const QString &text) override
+    {
+        record();
+        ScriptedMessages::error(title, text);
+    }
+    void record()
+    {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        cursors << (c ? c->shape() : Qt::ArrowCursor);
+    }
+    QList<Qt::CursorShape> cursors;
+};
+
+TEST_F(MainFormTest, TheWaitCursorShowsWhileConnectingOnly)
+{
+    CursorAtMessage seen;
+    storeConnections({"Nowhere=Provider=SQLite;Data Source=" + db.folder() + "/missing/none.db"});
+    dialogs.steps << login("anna", "Nowhere") << [](QDialog &dialog) {
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the login dialog comes back with the arrow";
+        return cancel()(dialog);
+    };
+    form.cmdConnectExecute();
+    EXPECT_EQ(seen.cursors, QList<Qt::CursorShape>({Qt::WaitCursor})) << "the refusal arrives while connecting";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(EnablingTest, RulesAreAskedWhenIdleAndAgainBeforeTheCommandRuns)
 {
     storeConnections({"Team=" + db.connectionString()});
@@ -426,6 +521,32 @@ TEST_F(MainFormTest, ClosingAsksAndWritesTheLayoutWhichTheNextWindowRestores)
     EXPECT_EQ(next.pos(), QPoint(l, t));
     EXPECT_EQ(next.size(), QSize(700, 420));
     EXPECT_EQ(next.pnlLeft->width(), treeWidth);
+}
+
+TEST_F(MainFormTest, ARestoredLayoutLargerThanTheScreenIsFittedToIt)
+{
+    const QRect area = form.screen()->availableGeometry();
+    const struct
+    {
+        const char *situation;
+        QRect stored;
+    } cases[] = {
+        {"bigger than the screen", QRect(area.left() + 50, area.top() + 40, area.width() + 600, area.height() + 400)},
+        {"off to the bottom right", QRect(area.right() - 100, area.bottom() - 50, 700, 420)},
+        {"off to the top left", QRect(area.left() - 3000, area.top() - 2000, 700, 420)},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteWindowLayout(c.stored.left(), c.stored.top(), c.stored.width(), c.stored.height(), 200));
+        TfrmMain next;
+        next.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(next.frameGeometry())) << c.situation;
+        EXPECT_TRUE(area.contains(next.statusBar()->geometry().translated(next.geometry().topLeft()))) << c.situation;
+        if (c.stored.width() <= area.width()) {
+            EXPECT_EQ(next.size(), c.stored.size()) << c.situation << ": a size that fits is kept";
+        }
+        next.hide();
+    }
 }
 
 TEST_F(MainFormTest, AnIncompleteStoredLayoutLeavesTheDesignedOne)

@@ -114,6 +114,42 @@ TEST_F(SettingsFormTest, ConfiguringFollowsWhatTheEditorAnswers)
     }
 }
 
+TEST_F(SettingsFormTest, ANameWithAnEqualsSignOrABlankNameIsRefused)
+{
+    const struct
+    {
+        QString name;
+        const char *says;
+    } cases[] = {{"Prod=2024", "\"=\""}, {"=", "\"=\""}, {"   ", "name"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        messages.clear();
+        editor.given.clear();
+        editor.answers = QStringList{C};
+        TfrmSettings s;
+        s.cmbConnects->setEditText(c.name);
+        if (c.name.trimmed().isEmpty())
+            EXPECT_FALSE(s.btnAdd->isEnabled()) << "blanks name nothing";
+        s.btnAdd->setEnabled(true); // the guard holds even so
+        s.btnAdd->click();
+        EXPECT_TRUE(editor.given.isEmpty()) << "the editor is not opened";
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].kind, "warning");
+        EXPECT_TRUE(messages.last().contains(c.says)) << messages.last().toStdString();
+        EXPECT_EQ(items(s), QStringList({"Alpha", "Beta"}));
+        EXPECT_FALSE(s.btnOk->isEnabled());
+    }
+    EXPECT_EQ(stored(), QStringList({"Alpha=" + A, "Beta=" + B}));
+
+    // Blanks around a good name are not part of it.
+    editor.answers = QStringList{C};
+    TfrmSettings s;
+    s.cmbConnects->setEditText("  Gamma ");
+    s.btnAdd->click();
+    s.btnOk->click();
+    EXPECT_EQ(stored(), QStringList({"Alpha=" + A, "Beta=" + B, "Gamma=" + C}));
+}
+
 TEST_F(SettingsFormTest, DeletingReachesTheStoreOnlyOnOk)
 {
     {

@@ -1,5 +1,7 @@
 #include "ui/main/AboutForm.h"
 
+#include "ui/main/DesignScale.h"
+
 #include "platform/Shell.h"
 #include "ui/main/ToolIcons.h"
 
@@ -35,7 +37,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 
     imgIcon = new QLabel(this);
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    const int iconSize = qRound(32 * logicalDpiX() / 96.0);
+    const int iconSize = DesignScale::px(this, 32);
     imgIcon->setPixmap(ToolIcons::appIcon().pixmap(iconSize, iconSize));
     imgIcon->setFixedSize(iconSize, iconSize);
 

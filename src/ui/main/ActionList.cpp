@@ -1,5 +1,7 @@
 #include "ui/main/ActionList.h"
 
+#include "ui/main/ToolIcons.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,7 +23,7 @@ QAction *ActionList::add(const QString &name, const QString &caption, const QStr
 {
     auto *a = new QAction(icon, caption, this);
     a->setObjectName(name);
-    a->setToolTip(hint);
+    a->setToolTip(ToolIcons::tipWithShortcut(hint, shortcut));
     a->setStatusTip(hint);
     a->setShortcut(shortcut);
     a->setEnabled(false);

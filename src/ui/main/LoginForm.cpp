@@ -31,7 +31,7 @@ public:
 
 QString entryName(const QString &entry)
 {
-    return entry.left(entry.indexOf(QLatin1Char('=')));
+    return SplitConnectionEntry(entry).name;
 }
 
 } // namespace
@@ -104,14 +104,14 @@ QString TfrmLogin::connectionString(const QString &name) const
 {
     for (const QString &entry : m_connections) {
         if (entryName(entry).compare(name, Qt::CaseInsensitive) == 0)
-            return entry.mid(entry.indexOf(QLatin1Char('=')) + 1);
+            return SplitConnectionEntry(entry).connectionString;
     }
     return {};
 }
 
 void TfrmLogin::edNameChange()
 {
-    btnOk->setEnabled(!edName->text().isEmpty() && cmbConnects->currentIndex() >= 0);
+    btnOk->setEnabled(!edName->text().trimmed().isEmpty() && cmbConnects->currentIndex() >= 0);
 }
 
 void TfrmLogin::showEvent(QShowEvent *event)

@@ -4,10 +4,12 @@
 #include "db/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
+#include "platform/WaitCursor.h"
 #include "settings/RegisterUnt.h"
 #include "ui/main/AboutForm.h"
 #include "ui/main/ActionList.h"
 #include "ui/main/LoginForm.h"
+#include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"
@@ -62,8 +64,9 @@ bool TfrmMain::LoginStep()
         name = login.cmbConnects->currentText();
         const QString userName = login.edName->text();
         // A refused login shows its reason itself; the dialog then comes back as it was.
+        const WaitCursor busy;
         if (dm->Connect(login.connectionString(name), userName, login.edPassword->text())) {
-            statMain->showConnected(name, userName);
+            statMain->showConnected(name, dm->User());
             try {
                 ShowTotals(dm->OpenTaskCount(), dm->HoursToday());
             } catch (const DbError &e) {

@@ -4,6 +4,8 @@
 #include "platform/Messages.h"
 #include "settings/RegisterUnt.h"
 #include "ui/main/ActionList.h"
+#include "ui/main/DesignScale.h"
+#include "ui/main/ScreenFit.h"
 #include "ui/main/HelpContext.h"
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
@@ -11,6 +13,9 @@
 #include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/task/TaskFrame.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/widgets/DbNavigator.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -52,13 +57,15 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     toolNotes = pnlRight->toolNotes;
     TaskControl = pnlRight->TaskControl;
 
+    actsMain->setHandler(cmdNotes, [this] { pnlRight->TaskControl->EditNotes(); });
+
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
     createTreeCommands();
+    setNodePanes(pnlRight);
 
-    const double scale = logicalDpiX() / 96.0;
-    setMinimumSize(qRound(576 * scale), qRound(300 * scale));
-    resize(qRound(580 * scale), qRound(300 * scale));
+    setMinimumSize(DesignScale::px(this, 576), DesignScale::px(this, 300));
+    resize(DesignScale::px(this, 580), DesignScale::px(this, 300));
     spltHorMain->setSizes({pnlLeft->minimumWidth(), width() - pnlLeft->minimumWidth()});
     FormCreate();
 }
@@ -75,7 +82,8 @@ void TfrmMain::FormCreate()
     if (ReadWindowLayout(left, top, w, h, treeWidth)) {
         move(left, top);
         resize(w, h);
-        spltHorMain->setSizes({treeWidth, qMax(0, w - treeWidth - spltHorMain->handleWidth())});
+        fitToScreen(this);
+        spltHorMain->setSizes({treeWidth, qMax(0, width() - treeWidth - spltHorMain->handleWidth())});
     }
     m_browseCommands = false;
     m_managerCommands = false;
@@ -90,6 +98,7 @@ void TfrmMain::setDataModule(TdmMain *dataModule)
     dm = dataModule;
     if (dm)
         dm->setTotalsListener(this);
+    pnlRight->setDataModule(dm);
 }
 
 void TfrmMain::setReviewWindows(QWidget *assignments, QWidget *approve)
@@ -122,6 +131,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
+    fitToScreen(this); // again, now that the frame around the window is known
     cmdConnectExecute();
     cmbProjects->setFocus();
 }
@@ -141,8 +151,9 @@ bool TfrmMain::FormCloseQuery()
     if (raiseReviewWindow())
         return false;
     const bool yes = Messages::instance().question(windowTitle(), QStringLiteral("Logout from database and exit?"));
-    // The task details frame releases its task here (saving a pending edit)
-    // once it exists; after No it stays empty until a node is selected.
+    // Whatever the answer, the frame saves a pending edit and lets go of its
+    // task; after No it stays empty until a node is selected.
+    panes->ShowTask(nullptr);
     return yes;
 }
 

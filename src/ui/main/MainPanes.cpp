@@ -1,8 +1,14 @@
 #include "ui/main/MainPanes.h"
 
+#include "ui/main/DesignScale.h"
+
 #include "platform/Help.h"
 #include "ui/main/HelpContext.h"
 #include "ui/main/ProjectTree.h"
+#include "ui/main/TimesheetPane.h"
+#include "ui/task/TaskFrame.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/widgets/DbNavigator.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -16,7 +22,7 @@
 namespace {
 int px(const QWidget *w, int designPixels)
 {
-    return qRound(designPixels * w->logicalDpiX() / 96.0);
+    return DesignScale::px(w, designPixels);
 }
 } // namespace
 
@@ -53,17 +59,13 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnlRight"));
 
-    grdTimesheet = new QTableView(this);
-    grdTimesheet->setObjectName(QStringLiteral("grdTimesheet"));
-    grdTimesheet->verticalHeader()->setDefaultSectionSize(grdTimesheet->fontMetrics().height() + 6);
-    setHelpContext(grdTimesheet, Help::TimesheetGrid);
-
+    // First, so the grid comes first in the focus chain; the strip takes the navigator.
+    timesheet = new TimesheetPane(this, this);
     pnlMid = new QWidget(this);
     pnlMid->setObjectName(QStringLiteral("pnlMid"));
     pnlMid->setFixedHeight(qMax(px(this, 26), fontMetrics().height() + 10));
-    // Filled by the timesheet pane; here so the strip keeps its place and name.
-    navTimesheet = new QWidget(pnlMid);
-    navTimesheet->setObjectName(QStringLiteral("navTimesheet"));
+    grdTimesheet = timesheet->grdTimesheet;
+    navTimesheet = timesheet->navTimesheet;
     toolNotes = new QToolBar(pnlMid);
     toolNotes->setObjectName(QStringLiteral("toolNotes"));
     toolNotes->hide();
@@ -73,9 +75,7 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     mid->addWidget(toolNotes);
     mid->addStretch();
 
-    // The task details frame; it receives its controls with the task details.
-    TaskControl = new QFrame(this);
-    TaskControl->setObjectName(QStringLiteral("TaskControl"));
+    TaskControl = new TfraTaskControl(this);
     TaskControl->setFrameShape(QFrame::StyledPanel);
     TaskControl->setFixedHeight(px(this, 152));
 
@@ -85,4 +85,34 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     layout->addWidget(grdTimesheet, 1);
     layout->addWidget(pnlMid);
     layout->addWidget(TaskControl);
+}
+
+void RightPane::setDataModule(TdmMain *dm)
+{
+    timesheet->setDataModule(dm);
+    TaskControl->setDataModule(dm);
+}
+
+bool RightPane::PostTimesheet()
+{
+    // Before anything is bound anew: the task record is re-read then, which
+    // must not meet an edit still pending (its refusal would have no one to show it).
+    TaskControl->PostPendingEdit();
+    return timesheet->PostTimesheet();
+}
+
+void RightPane::bindTimesheet(Dataset *ds, int taskId) { timesheet->bindTimesheet(ds, taskId); }
+
+void RightPane::FitNotesColumn() { timesheet->FitNotesColumn(); }
+
+void RightPane::ShowTask(Dataset *task) { TaskControl->ShowTask(task); }
+
+bool RightPane::notesPageActive() const { return TaskControl->notesPageActive(); }
+
+bool RightPane::timesheetEditing() const { return timesheet->timesheetEditing(); }
+
+void RightPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitNotesColumn();
 }

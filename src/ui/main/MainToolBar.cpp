@@ -45,9 +45,10 @@ MainToolBar::MainToolBar(ActionList *actions, QWidget *parent) : QToolBar(parent
     addWidget(separLast);
 
     btnHelp = addPlainButton(QStringLiteral("btnHelp"), QStringLiteral("Help - F1"), QStringLiteral("Help (F1)"),
-                             ToolIcons::tile(QStringLiteral("?"), QColor(0x3a, 0x7b, 0xbf)));
+                             ToolIcons::named({QStringLiteral("help-contents"), QStringLiteral("help-browser")},
+                                              QStringLiteral("?"), QColor(0x3a, 0x7b, 0xbf)));
     btnAbout = addPlainButton(QStringLiteral("btnAbout"), QStringLiteral("About Velmora"), QStringLiteral("About Velmora"),
-                              ToolIcons::tile(QStringLiteral("i"), QColor(0x5a, 0x5a, 0x8a)));
+                              ToolIcons::named({QStringLiteral("help-about")}, QStringLiteral("i"), QColor(0x5a, 0x5a, 0x8a)));
 }
 
 QToolButton *MainToolBar::addPlainButton(const QString &name, const QString &caption, const QString &hint, const QIcon &icon)

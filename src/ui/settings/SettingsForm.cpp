@@ -2,6 +2,7 @@
 
 #include "platform/ConnectionEditor.h"
 #include "platform/Help.h"
+#include "platform/Messages.h"
 #include "settings/RegisterUnt.h"
 #include "ui/main/HelpContext.h"
 #include "ui/main/ToolIcons.h"
@@ -20,7 +21,7 @@
 namespace {
 QString entryName(const QString &entry)
 {
-    return entry.left(entry.indexOf(QLatin1Char('=')));
+    return SplitConnectionEntry(entry).name;
 }
 } // namespace
 
@@ -51,12 +52,14 @@ TfrmSettings::TfrmSettings(QWidget *parent) : QDialog(parent)
     laConnections->setBuddy(cmbConnects);
     btnAdd = new QToolButton(Bevel1);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnAdd->setIcon(ToolIcons::tile(QStringLiteral("…"), QColor(0x2e, 0x7d, 0x32)));
+    btnAdd->setIcon(ToolIcons::named({QStringLiteral("configure"), QStringLiteral("document-edit")}, QStringLiteral("…"),
+                                      QColor(0x2e, 0x7d, 0x32)));
     btnAdd->setToolTip(QStringLiteral("Configure the selected connection"));
     btnAdd->setEnabled(false);
     btnDel = new QToolButton(Bevel1);
     btnDel->setObjectName(QStringLiteral("btnDel"));
-    btnDel->setIcon(ToolIcons::tile(QStringLiteral("×"), QColor(0xb7, 0x1c, 0x1c)));
+    btnDel->setIcon(ToolIcons::named({QStringLiteral("edit-delete"), QStringLiteral("list-remove")}, QStringLiteral("×"),
+                                      QColor(0xb7, 0x1c, 0x1c)));
     btnDel->setToolTip(QStringLiteral("Delete the selected connection"));
     btnDel->setEnabled(false);
 
@@ -121,7 +124,7 @@ int TfrmSettings::indexOfEntry(const QString &name) const
 
 void TfrmSettings::cmbConnectsChange()
 {
-    const bool named = !cmbConnects->currentText().isEmpty();
+    const bool named = !cmbConnects->currentText().trimmed().isEmpty();
     btnAdd->setEnabled(named);
     btnDel->setEnabled(named);
 }
@@ -133,17 +136,24 @@ void TfrmSettings::chkColoringClick()
 
 void TfrmSettings::btnAddClick()
 {
-    const QString name = cmbConnects->currentText();
+    const QString name = cmbConnects->currentText().trimmed();
+    // The list keeps "name=string": a name with '=' would split in the wrong place.
+    const QString problem = ConnectionNameProblem(name);
+    if (!problem.isEmpty()) {
+        Messages::instance().warning(windowTitle(), problem);
+        cmbConnects->setFocus();
+        return;
+    }
     const int index = indexOfEntry(name);
-    const QString old = index >= 0 ? m_connections[index].mid(m_connections[index].indexOf(QLatin1Char('=')) + 1) : QString();
+    const QString old = index >= 0 ? SplitConnectionEntry(m_connections[index]).connectionString : QString();
     const QString edited = ConnectionEditor::instance().edit(this, old);
     if (edited.isEmpty() || edited == old)
         return;
     btnOk->setEnabled(true);
     if (index >= 0)
-        m_connections[index] = entryName(m_connections[index]) + QLatin1Char('=') + edited;
+        m_connections[index] = JoinConnectionEntry(entryName(m_connections[index]), edited);
     else
-        m_connections.append(name + QLatin1Char('=') + edited);
+        m_connections.append(JoinConnectionEntry(name, edited));
     if (cmbConnects->findText(name, Qt::MatchFixedString) < 0)
         cmbConnects->addItem(name);
 }

@@ -1,0 +1,160 @@
+// Writing the current row back to its table: which table and key, which
+// columns are its own, and the insert, update and delete statements.
+#include "db/Dataset.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Schema.h"
+#include "db/Values.h"
+
+#include <QRegularExpression>
+
+void Dataset::resolveUpdateTable()
+{
+    if (m_updateTableResolved)
+        return;
+    if (m_updateTable.isEmpty()) {
+        if (!m_table.isEmpty()) {
+            m_updateTable = m_table;
+        } else {
+            static const QRegularExpression single(QStringLiteral(R"(\bfrom\s+(\w+)\s*(?:\bwhere\b|\border\b|$))"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            const auto m = single.match(m_sql.simplified());
+            if (m.hasMatch())
+                m_updateTable = m.captured(1);
+        }
+    }
+    if (m_updateTable.isEmpty())
+        throw DbError(QStringLiteral("%1 cannot be changed: it does not read from one table.").arg(objectName()));
+    if (m_keyFields.isEmpty()) {
+        for (const Schema::Table &t : Schema::tables())
+            if (t.name.compare(m_updateTable, Qt::CaseInsensitive) == 0) {
+                for (const Schema::Column &c : t.columns)
+                    if (c.identity)
+                        m_keyFields << c.name;
+                if (m_keyFields.isEmpty())
+                    for (const Schema::Column &c : t.columns)
+                        m_keyFields << c.name;
+            }
+        if (m_keyFields.isEmpty())
+            for (const QString &c : std::as_const(m_columns))
+                m_keyFields << c;
+    }
+    m_updateTableResolved = true;
+}
+
+void Dataset::resolveWriteColumns()
+{
+    resolveUpdateTable();
+    if (m_writeColumnsResolved)
+        return;
+    // The schema is looked up once per opening, not once per field and row.
+    const Schema::Table *table = nullptr;
+    for (const Schema::Table &t : Schema::tables())
+        if (t.name.compare(m_updateTable, Qt::CaseInsensitive) == 0)
+            table = &t;
+    m_identity.clear();
+    m_writable = QVector<bool>(m_columns.size(), table == nullptr); // a table we do not describe: every column is its own
+    if (table) {
+        for (const Schema::Column &c : table->columns) {
+            if (c.identity)
+                m_identity = c.name;
+            for (int i = 0; i < m_columns.size(); ++i)
+                if (m_columns[i].compare(c.name, Qt::CaseInsensitive) == 0)
+                    m_writable[i] = !c.identity;
+        }
+    }
+    m_writeColumnsResolved = true;
+}
+
+bool Dataset::belongsToUpdateTable(const Field *field) const
+{
+    return field->m_column >= 0 && m_writable.value(field->m_column, false);
+}
+
+QString Dataset::whereKey(QVariantList *values) const
+{
+    QStringList terms;
+    const Row &stored = m_rows[rowIndex()];
+    for (const QString &key : m_keyFields) {
+        int column = -1;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].compare(key, Qt::CaseInsensitive) == 0)
+                column = i;
+        if (column < 0)
+            throw DbError(QStringLiteral("%1 cannot be changed: its key %2 is not read.").arg(objectName(), key));
+        const QVariant v = stored.value(column);
+        if (!v.isValid() || v.isNull()) {
+            terms << key + QStringLiteral(" is null");
+        } else {
+            terms << key + QStringLiteral(" = :") + key;
+            values->append(v);
+        }
+    }
+    return terms.join(QStringLiteral(" and "));
+}
+
+void Dataset::writeInsert()
+{
+    resolveWriteColumns();
+    QStringList names;
+    QVariantList values;
+    for (const Field *f : m_fieldList) {
+        if (!belongsToUpdateTable(f))
+            continue;
+        const QVariant v = m_buffer.value(f->m_column);
+        if (v.isValid() && !v.isNull()) {
+            names << f->name();
+            values << v;
+        }
+    }
+    const QString identity = m_identity;
+    QStringList params;
+    for (const QString &n : std::as_const(names))
+        params << QStringLiteral(":") + n;
+    const QString sql = names.isEmpty()
+        ? QStringLiteral("insert into %1 default values").arg(m_updateTable)
+        : QStringLiteral("insert into %1 (%2) values (%3)").arg(m_updateTable, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    Command cmd(*m_connection);
+    if (identity.isEmpty()) {
+        cmd.execute(sql, values);
+        return;
+    }
+    const qint64 id = cmd.executeInsert(sql, values, identity);
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(identity, Qt::CaseInsensitive) == 0)
+            m_buffer[i] = static_cast<int>(id);
+}
+
+void Dataset::writeUpdate()
+{
+    resolveWriteColumns();
+    const Row &stored = m_rows[rowIndex()];
+    QStringList sets;
+    QVariantList values;
+    for (const Field *f : m_fieldList) {
+        if (!belongsToUpdateTable(f))
+            continue;
+        const QVariant v = m_buffer.value(f->m_column);
+        if (Values::same(v, stored.value(f->m_column)))
+            continue;
+        sets << f->name() + QStringLiteral(" = :") + f->name();
+        values << v;
+    }
+    if (sets.isEmpty())
+        return;
+    const QString where = whereKey(&values);
+    Command cmd(*m_connection);
+    const int n = cmd.execute(QStringLiteral("update %1 set %2 where %3").arg(m_updateTable, sets.join(QStringLiteral(", ")), where), values);
+    if (n == 0)
+        throw DbError(QStringLiteral("The row could not be saved: another user deleted it meanwhile."));
+}
+
+void Dataset::writeDelete()
+{
+    resolveUpdateTable();
+    QVariantList values;
+    const QString where = whereKey(&values);
+    Command cmd(*m_connection);
+    cmd.execute(QStringLiteral("delete from %1 where %2").arg(m_updateTable, where), values);
+}
