@@ -14,6 +14,10 @@ public:
         Tree = 70,
         NameDialog = 70,
         TimesheetGrid = 130,
+        Types = 80,
+        Members = 90,
+        Assignments = 110,
+        QuickApprove = 120,
     };
 
     virtual ~Help() = default;
