@@ -72,6 +72,12 @@ ReviewWindow::ReviewWindow(TdmMain *dm, const QString &name, const QString &capt
     resize(qRound(536 * scale), qRound(348 * scale));
 }
 
+ReviewWindow::~ReviewWindow()
+{
+    // The list outlives the rows it asks about while the window is taken down.
+    lvTasks->lookOf = nullptr;
+}
+
 bool ReviewWindow::HasPendingChanges() const
 {
     for (QTreeWidgetItem *item : lvTasks->rows()) {

@@ -39,6 +39,8 @@ class ReviewWindow : public QWidget
 {
     Q_OBJECT
 public:
+    ~ReviewWindow() override;
+
     // The main window answers these; until set, Locate and Apply's refresh do nothing else.
     std::function<void(int taskId)> LocateTask;
     std::function<void()> RefreshSelection;
