@@ -50,6 +50,8 @@ void TfrmMain::createActions()
 
     actsMain->setHandler(cmdConnect, [this] { cmdConnectExecute(); });
     actsMain->setHandler(cmdSettings, [this] { cmdSettingsExecute(); });
+    actsMain->setHandler(cmdPeople, [this] { cmdPeopleExecute(); });
+    actsMain->setHandler(cmdTypes, [this] { cmdTypesExecute(); });
 
     auto browse = [this] { return m_browseCommands; };
     actsMain->setRule(cmdFilter, browse);
