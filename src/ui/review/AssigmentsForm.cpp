@@ -58,7 +58,7 @@ TfrmAssiments::TfrmAssiments(TdmMain *dm, QWidget *parent)
     laPeople->setObjectName(QStringLiteral("laPeople"));
     cmbPeople = new QComboBox(this);
     cmbPeople->setObjectName(QStringLiteral("cmbPeople"));
-    cmbPeople->setMinimumContentsLength(16);
+    cmbPeople->setMinimumContentsLength(12);
     cmbPeople->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     laPeople->setBuddy(cmbPeople);
 

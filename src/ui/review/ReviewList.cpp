@@ -111,6 +111,9 @@ ReviewList::ReviewList(const QString &name, const QString &tickCaption, QWidget 
     const int widths[ColumnCount] = {38, 70, 50, 80, 80, 200};
     for (int c = 0; c < ColumnCount; ++c)
         setColumnWidth(c, qRound(widths[c] * scale));
+    // Wide enough for a whole date in the short format of any locale.
+    const QString longest = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
+    setColumnWidth(ColDue, qMax(columnWidth(ColDue), fontMetrics().horizontalAdvance(longest) + qRound(12 * scale)));
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
@@ -124,8 +127,11 @@ QTreeWidgetItem *ReviewList::addTask(int taskId, bool ticked, const QDate &due, 
     item->setCheckState(ColTick, ticked ? Qt::Checked : Qt::Unchecked);
     item->setText(ColDue, due.isValid() ? QLocale().toString(due, QLocale::ShortFormat) : QString());
     item->setData(ColDue, DueRole, due);
-    for (int i = 0; i < names.size() && ColProject + i < ColumnCount; ++i)
+    // Narrow columns cut names short: the whole name shows as a tip.
+    for (int i = 0; i < names.size() && ColProject + i < ColumnCount; ++i) {
         item->setText(ColProject + i, names.at(i).trimmed());
+        item->setToolTip(ColProject + i, names.at(i).trimmed());
+    }
     item->setData(ColTick, TaskIdRole, taskId);
 
     // Into its place among the rows already there, after those that compare equal.
