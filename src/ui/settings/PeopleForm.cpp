@@ -152,6 +152,8 @@ TfrmPeople::TfrmPeople(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
 TfrmPeople::~TfrmPeople()
 {
+    // The grids go after this body; the focus moving off them then is no user's doing.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_dm->People->beforePost = m_rulesBeforePost;
     if (Field *name = m_dm->People->findField(QStringLiteral("PRN_NAME")))
         name->displayLabel = m_nameLabel;
