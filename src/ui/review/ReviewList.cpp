@@ -111,9 +111,15 @@ ReviewList::ReviewList(const QString &name, const QString &tickCaption, QWidget 
     const int widths[ColumnCount] = {38, 70, 50, 80, 80, 200};
     for (int c = 0; c < ColumnCount; ++c)
         setColumnWidth(c, qRound(widths[c] * scale));
-    // Wide enough for a whole date in the short format of any locale.
+    // Wide enough for the tick's caption and for a whole date in the short
+    // format of any locale, drawn bold when overdue.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
     const QString longest = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
-    setColumnWidth(ColDue, qMax(columnWidth(ColDue), fontMetrics().horizontalAdvance(longest) + qRound(12 * scale)));
+    const int margin = qRound(12 * scale);
+    setColumnWidth(ColTick, qMax(columnWidth(ColTick), header()->fontMetrics().horizontalAdvance(tickCaption) + margin));
+    setColumnWidth(ColDue, qMax(columnWidth(ColDue), boldMetrics.horizontalAdvance(longest) + margin));
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);

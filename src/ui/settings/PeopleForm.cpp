@@ -65,6 +65,7 @@ TfrmPeople::TfrmPeople(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     grdPeople->setDataSource(dsPeople);
     grdPeople->setColumnWidth(0, px(80));
     grdPeople->setColumnWidth(1, px(120));
+    grdPeople->horizontalHeader()->setStretchLastSection(true);
     grdPeople->setMinimumSize(px(240), px(193));
     setHelpContext(grdPeople, Help::Members);
 
@@ -132,9 +133,12 @@ TfrmPeople::TfrmPeople(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     buttons->addWidget(btnRemoveManager);
     buttons->addWidget(btnAddManager);
     layout->addLayout(buttons, 2, 1);
-    layout->setColumnStretch(0, 1);
     layout->setRowStretch(1, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The designed sizes; the managers' side as wide as its two buttons need.
+    grdPeople->setFixedWidth(px(240));
+    grdManagers->setFixedWidth(qMax(px(121), btnRemoveManager->sizeHint().width() + buttons->spacing()
+                                                  + btnAddManager->sizeHint().width()));
 
     // The rules refuse a blank or reserved name without a word: say why here.
     m_rulesBeforePost = dm->People->beforePost;

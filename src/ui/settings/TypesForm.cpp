@@ -44,7 +44,9 @@ TfrmTypes::TfrmTypes(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     grdTypes->horizontalHeader()->hide();
     grdTypes->verticalHeader()->hide();
     grdTypes->horizontalHeader()->setStretchLastSection(true);
+    // As wide as the box and buttons below it, never narrower than designed.
     grdTypes->setMinimumSize(px(121), px(153));
+    grdTypes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     Edit = new DbEdit(Bevel1);
     Edit->setObjectName(QStringLiteral("Edit"));
