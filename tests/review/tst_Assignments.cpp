@@ -3,6 +3,7 @@
 #include "ui/review/AssigmentsForm.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -49,6 +50,29 @@ protected:
 
     int annaOpen = 0, annaDone = 0, bobOpen = 0, nobodys = 0;
 };
+
+TEST_P(AssignmentsTest, IsBuiltAsDesigned)
+{
+    auto w = open();
+    EXPECT_EQ(w->objectName(), "frmAssiments");
+    EXPECT_EQ(w->laPeople->text(), "&Responsible person:");
+    EXPECT_EQ(w->laPeople->buddy(), w->cmbPeople);
+    EXPECT_EQ(w->btnGetTasks->text(), "&Get tasks");
+    EXPECT_EQ(w->btnLocate->text(), "&Locate selected");
+    EXPECT_EQ(w->btnApply->text(), "&Apply");
+    EXPECT_EQ(w->lvAssigments->objectName(), "lvAssigments");
+    QStringList captions;
+    for (int c = 0; c < w->lvAssigments->columnCount(); ++c)
+        captions << w->lvAssigments->headerItem()->text(c);
+    EXPECT_EQ(captions, QStringList({"Done", "Due to", "Project", "Group", "Part", "Task"}));
+    // Tab order: person list, Get tasks, the list, Locate, Apply.
+    QList<QWidget *> order{w->cmbPeople};
+    for (QWidget *x = w->cmbPeople->nextInFocusChain(); x != w->cmbPeople && order.size() < 5; x = x->nextInFocusChain())
+        if (x->focusPolicy() & Qt::TabFocus && x->isVisibleTo(w.get()) && !w->cmbPeople->isAncestorOf(x)
+            && (x == w->lvAssigments || !w->lvAssigments->isAncestorOf(x)))
+            order << x;
+    EXPECT_EQ(order, QList<QWidget *>({w->cmbPeople, w->btnGetTasks, w->lvAssigments, w->btnLocate, w->btnApply}));
+}
 
 TEST_P(AssignmentsTest, AMemberWhoManagesNothingSeesOnlyTheirOwnTasks)
 {
