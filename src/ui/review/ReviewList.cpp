@@ -139,15 +139,17 @@ QTreeWidgetItem *ReviewList::addTask(int taskId, bool ticked, const QDate &due, 
         item->setToolTip(ColProject + i, names.at(i).trimmed());
     }
     item->setData(ColTick, TaskIdRole, taskId);
-
-    // Into its place among the rows already there, after those that compare equal.
-    const QList<QTreeWidgetItem *> all = rows();
-    const auto at = std::upper_bound(all.begin(), all.end(), item,
-                                     [this](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-                                         return lessByColumn(*a, *b, m_sortColumn);
-                                     });
-    insertTopLevelItem(int(at - all.begin()), item);
+    addTopLevelItem(item);
     return item;
+}
+
+void ReviewList::addTasksSorted(const std::function<void()> &add)
+{
+    // Rows added one by one each into its place cost a pass over the list per
+    // row; one stable sort afterwards gives the same order: rows that compare
+    // equal stay in the order they came.
+    add();
+    sortByColumn(m_sortColumn);
 }
 
 void ReviewList::addNothing()

@@ -22,8 +22,10 @@ public:
 
     ReviewList(const QString &name, const QString &tickCaption, QWidget *parent = nullptr);
 
-    // Adds a task row; its place follows the sort column.
+    // Adds a task row at the end.
     QTreeWidgetItem *addTask(int taskId, bool ticked, const QDate &due, const QStringList &names);
+    // Runs `add`, which adds rows, and leaves the list sorted by the sort column.
+    void addTasksSorted(const std::function<void()> &add);
     void addNothing();
 
     static int taskIdOf(const QTreeWidgetItem *item); // 0 for the "Nothing" row

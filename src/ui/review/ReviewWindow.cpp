@@ -3,6 +3,7 @@
 #include "data/MainDM.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 #include "platform/Messages.h"
 #include "ui/main/HelpContext.h"
 
@@ -127,15 +128,17 @@ void ReviewWindow::GetTasks()
             const Field *f = dsetTasks->findField(QString::fromLatin1(name));
             return f ? f->value() : QVariant();
         };
-        for (dsetTasks->first(); !dsetTasks->eof(); dsetTasks->next()) {
-            const int id = value("TSK_ID").toInt();
-            ReviewedTask task{value("TSK_CURASSIGNID"), value("TSK_COMPLETE"), value("TSK_ESTIMATEDATE").toDate(),
-                              value("TSK_COMPLETEDATE")};
-            m_tasks.insert(id, task);
-            lvTasks->addTask(id, tickedOnLoad(task), task.due,
-                             {value("PRJ_NAME").toString(), value("GRP_NAME").toString(), value("PRT_NAME").toString(),
-                              value("TSK_DESC").toString()});
-        }
+        lvTasks->addTasksSorted([&] {
+            for (dsetTasks->first(); !dsetTasks->eof(); dsetTasks->next()) {
+                const int id = value("TSK_ID").toInt();
+                ReviewedTask task{value("TSK_CURASSIGNID"), value("TSK_COMPLETE"),
+                                  value("TSK_ESTIMATEDATE").toDate(), value("TSK_COMPLETEDATE")};
+                m_tasks.insert(id, task);
+                lvTasks->addTask(id, tickedOnLoad(task), task.due,
+                                 {value("PRJ_NAME").toString(), value("GRP_NAME").toString(),
+                                  value("PRT_NAME").toString(), value("TSK_DESC").toString()});
+            }
+        });
     } catch (const DbError &e) {
         Messages::instance().error(AppInfo::title(), e.text());
     }
@@ -145,8 +148,6 @@ void ReviewWindow::btnApplyClick()
 {
     if (!dsetTasks->isOpen())
         return;
-    m_skipped = 0;
-    int written = 0, toWrite = 0;
     QList<QPair<int, ReviewWrite>> writes;
     for (QTreeWidgetItem *item : lvTasks->rows()) {
         const int id = ReviewList::taskIdOf(item);
@@ -156,28 +157,60 @@ void ReviewWindow::btnApplyClick()
         if (std::optional<ReviewWrite> w = writeFor(id, *it, ReviewList::isTicked(item)))
             writes.append({id, *w});
     }
-    toWrite = int(writes.size());
+
+    // One transaction, so a long list is written at once rather than with a
+    // disk flush per row; a savepoint per row keeps the rows before a failing
+    // one saved, as if each had been written on its own.
+    QList<QPair<int, ReviewedTask>> done;
+    int skipped = 0, tried = 0;
+    QString failure;
+    bool undone = false;
     {
         BusyCursor busy;
         try {
+            Transaction tx(*m_dm->connection());
             Command command(*m_dm->connection());
             for (const auto &[id, w] : writes) {
-                if (command.execute(w.sql, w.values) == 1)
-                    m_tasks[id] = w.after;
-                else
-                    ++m_skipped;
-                ++written;
+                command.execute(QStringLiteral("savepoint apply_row"));
+                try {
+                    const int rows = command.execute(w.sql, w.values);
+                    command.execute(QStringLiteral("release savepoint apply_row"));
+                    if (rows == 1)
+                        done.append({id, w.after});
+                    else
+                        ++skipped;
+                    ++tried;
+                } catch (const DbError &e) {
+                    failure = e.text();
+                    command.execute(QStringLiteral("rollback to savepoint apply_row"));
+                    break;
+                }
             }
+            tx.commit();
         } catch (const DbError &e) {
-            Messages::instance().error(
-                AppInfo::title(), QStringLiteral("%1\n\nApply stopped at task %2 of %3; the tasks before it were saved, "
-                                                 "the rest were not.")
-                                      .arg(e.text())
-                                      .arg(written + 1)
-                                      .arg(toWrite));
+            // Not even the rows before the failure could be kept.
+            failure = e.text();
+            undone = true;
         }
     }
+    m_skipped = undone ? 0 : skipped;
+    if (!undone)
+        for (const auto &[id, task] : done)
+            m_tasks[id] = task;
     lvTasks->viewport()->update();
+
+    if (undone)
+        Messages::instance().error(AppInfo::title(),
+                                   QStringLiteral("%1\n\nApply was undone: none of the %2 tasks was changed.")
+                                       .arg(failure)
+                                       .arg(writes.size()));
+    else if (!failure.isEmpty())
+        Messages::instance().error(AppInfo::title(),
+                                   QStringLiteral("%1\n\nApply stopped at task %2 of %3; the tasks before it were "
+                                                  "saved, the rest were not.")
+                                       .arg(failure)
+                                       .arg(tried + 1)
+                                       .arg(writes.size()));
     if (m_skipped > 0)
         Messages::instance().warning(windowTitle(),
                                      QStringLiteral("%1 of the ticked tasks were changed or deleted by someone else "
