@@ -27,10 +27,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # spreadsheets of the timesheet reports; reading report PDFs back in tests
+  libxlsxwriter-dev poppler-utils unzip
   # a PostgreSQL server for the tests' second engine
   postgresql
   # running the window without a desktop, and screenshots of it
   xvfb xauth fonts-dejavu-core imagemagick
+  # a font with Arial's measures for the reports
+  fonts-liberation2
 )
 
 missing=()

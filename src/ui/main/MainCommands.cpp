@@ -4,6 +4,7 @@
 #include "ui/main/ActionList.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "reports/ReportsForm.h"
 
 #include <QAction>
 
@@ -50,6 +51,7 @@ void TfrmMain::createActions()
 
     actsMain->setHandler(cmdConnect, [this] { cmdConnectExecute(); });
     actsMain->setHandler(cmdSettings, [this] { cmdSettingsExecute(); });
+    actsMain->setHandler(cmdReports, [this] { TfrmReports::execute(dm, this); });
     actsMain->setHandler(cmdPeople, [this] { cmdPeopleExecute(); });
     actsMain->setHandler(cmdTypes, [this] { cmdTypesExecute(); });
 

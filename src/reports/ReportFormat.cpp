@@ -1,0 +1,48 @@
+#include "reports/ReportFormat.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+QLocale numbers()
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+} // namespace
+
+QDate ReportFormat::dayOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    const QString text = value.toString().trimmed();
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+QString ReportFormat::shortDate(const QVariant &value)
+{
+    const QDate d = dayOf(value);
+    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
+}
+
+QString ReportFormat::general(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    return numbers().toString(value.toDouble(), 'g', 15);
+}
+
+QString ReportFormat::oneDecimal(double value)
+{
+    return numbers().toString(value, 'f', 1);
+}
+
+QString ReportFormat::integer(const QVariant &value)
+{
+    return QString::number(value.toLongLong());
+}

@@ -1,0 +1,156 @@
+#include "ReportFixture.h"
+
+#include "reports/TimesheetRep.h"
+
+namespace {
+
+const QDate kMon(2026, 11, 2);
+
+class TimesheetReportTest : public ReportTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        bob = person("BOB");
+        carl = person("CARL");
+        const int prj = project("Apollo");
+        const int grp = group(prj, "Design");
+        const int prt = part(grp, "Screens");
+        login = task(prt, {}, "Login screen");
+        reports = task(prt, {}, "Reports");
+    }
+    // Entries out of order of member and day, so the report has to sort them.
+    void bookWeek()
+    {
+        book(login, bob, kMon.addDays(1), 2.0, "bob first");
+        book(login, me, kMon.addDays(2), 1.5, "anna later");
+        book(reports, me, kMon.addDays(1), 2.2, "anna earlier");
+        book(login, bob, kMon.addDays(1), 1.0, "bob second");
+        book(login, carl, kMon.addDays(8), 5.0, "outside the week");
+    }
+
+    int bob = 0, carl = 0, login = 0, reports = 0;
+};
+
+TEST_P(TimesheetReportTest, ByPeopleListsMembersByNameAndTheirEntriesByDayWithOwnTotals)
+{
+    bookWeek();
+    const struct
+    {
+        QDate from, to;
+        QStringList expected;
+    } cases[] = {
+        {kMon, kMon.addDays(6),
+         {"Timesheet by people from 11/2/26 through 11/8/26", "Timesheet by people from 11/2/26 through 11/8/26", "ANNA",
+          "Group Part Task", "Work details", "11/3/26 2.2 Apollo Design Screens Reports", "anna earlier",
+          "11/4/26 1.5 Apollo Design Screens Login screen", "anna later", "Total for ANNA is 3.7 hours", "BOB",
+          "11/3/26 2 Apollo", "bob first", "11/3/26 1 Apollo", "bob second", "Total for BOB is 3.0 hours"}},
+        // A period of one day.
+        {kMon.addDays(1), kMon.addDays(1),
+         {"Timesheet by people from 11/3/26 through 11/3/26", "ANNA", "anna earlier", "Total for ANNA is 2.2 hours", "BOB",
+          "bob first", "bob second", "Total for BOB is 3.0 hours"}},
+    };
+    for (const auto &c : cases) {
+        TrepTsByPeople rep(dm.connection());
+        ASSERT_TRUE(rep.PrepareData(c.from, c.to));
+        const QStringList text = lines(render(rep));
+        EXPECT_TRUE(inOrder(text, c.expected)) << c.from.toString().toStdString();
+        EXPECT_NE(find(text, "Date Hours"), -1);
+        EXPECT_EQ(find(text, "outside the week"), -1);
+        EXPECT_EQ(find(text, "CARL"), -1);
+        if (c.from == c.to) {
+            EXPECT_EQ(find(text, "anna later"), -1);
+        }
+    }
+}
+
+TEST_P(TimesheetReportTest, ByDatesListsDaysInOrderWithEntriesByMemberThenEntry)
+{
+    bookWeek();
+    book(login, me, kMon.addDays(1), 0.5, "anna again");
+    TrepTsByDates rep(dm.connection());
+    ASSERT_TRUE(rep.PrepareData(kMon, kMon.addDays(6)));
+    const QStringList text = lines(render(rep));
+    EXPECT_TRUE(inOrder(text, {"Timesheet by dates from 11/2/26 through 11/8/26", "11/3/26", "Group Part Task",
+                               "ANNA 2.2 Apollo Design Screens Reports", "anna earlier", "ANNA 0.5", "anna again",
+                               "BOB 2 Apollo", "bob first", "BOB 1 Apollo", "bob second", "Total for 11/3/26 is 5.7 hours",
+                               "11/4/26", "ANNA 1.5", "anna later", "Total for 11/4/26 is 1.5 hours"}));
+    EXPECT_NE(find(text, "Person Hours"), -1);
+    EXPECT_FALSE(text.contains("11/2/26")) << "a day without entries has no block";
+    EXPECT_EQ(find(text, "outside the week"), -1);
+}
+
+TEST_P(TimesheetReportTest, EmptyPeriodHasNothingToPrint)
+{
+    bookWeek();
+    TrepTsByPeople people(dm.connection());
+    EXPECT_FALSE(people.PrepareData(kMon.addDays(-7), kMon.addDays(-1)));
+    TrepTsByDates dates(dm.connection());
+    EXPECT_FALSE(dates.PrepareData(kMon.addDays(-7), kMon.addDays(-1)));
+    EXPECT_EQ(dates.title(), "Timesheet by dates from 10/26/26 through 11/1/26");
+}
+
+TEST_P(TimesheetReportTest, LongNoteWrapsAndLongCellsAreCutWhileTotalsKeepStoredHours)
+{
+    const QString longTask = QString("Rework the whole login flow ").repeated(8).trimmed() + " ENDOFTASK";
+    const int t = task(part(group(project("Long"), "G"), "P"), {}, longTask.left(250));
+    const QString note = "alpha " + QString("words to wrap ").repeated(10) + "omega";
+    book(t, me, kMon, 12.75, note);
+    book(t, me, kMon.addDays(1), 12.75, "short");
+    TrepTsByPeople rep(dm.connection());
+    ASSERT_TRUE(rep.PrepareData(kMon, kMon.addDays(1)));
+    const QStringList text = lines(render(rep));
+
+    const int first = find(text, "alpha words");
+    const int last = find(text, "omega");
+    ASSERT_GE(first, 0);
+    EXPECT_GT(last, first) << "the note goes on below its first line";
+    const int entry = find(text, "Rework the whole");
+    ASSERT_GE(entry, 0);
+    EXPECT_LT(entry, first);
+    EXPECT_EQ(find(text, "ENDOFTASK"), -1) << "the task is cut at its cell's edge";
+    EXPECT_EQ(find(text, "12.75"), -1) << "the hours are cut to their cell";
+    // Cut texts add up to 25.4; the stored hours to 25.5.
+    EXPECT_NE(find(text, "Total for ANNA is 25.5 hours"), -1) << text.join('\n').toStdString();
+}
+
+TEST_P(TimesheetReportTest, TotalsDoNotGrowWhenTheReportIsLaidOutAgain)
+{
+    bookWeek();
+    TrepTsByPeople rep(dm.connection());
+    ASSERT_TRUE(rep.PrepareData(kMon, kMon.addDays(6)));
+    const QStringList once = lines(render(rep, "once.pdf"));
+    const QStringList twice = lines(render(rep, "twice.pdf"));
+    EXPECT_NE(find(twice, "Total for ANNA is 3.7 hours"), -1);
+    EXPECT_NE(find(twice, "Total for BOB is 3.0 hours"), -1);
+    // The same pages, but for the time of printing in the header.
+    EXPECT_EQ(once.mid(2), twice.mid(2));
+}
+
+TEST_P(TimesheetReportTest, LongReportRepeatsThePageHeaderOnEveryPage)
+{
+    for (int i = 0; i < 150; ++i)
+        book(i % 2 ? login : reports, i % 3 ? me : bob, kMon.addDays(i % 7), 0.25, QString("entry-%1-").arg(i));
+    TrepTsByPeople rep(dm.connection());
+    ASSERT_TRUE(rep.PrepareData(kMon, kMon.addDays(6)));
+    const QStringList pages = render(rep);
+    ASSERT_GE(pages.size(), 5);
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList page = lines({pages[p]});
+        ASSERT_FALSE(page.isEmpty());
+        EXPECT_TRUE(page[0].startsWith("Timesheet by people from 11/2/26 through 11/8/26")) << p;
+        EXPECT_TRUE(page[0].endsWith(QString("Page %1").arg(p + 1))) << page[0].toStdString();
+    }
+    const QStringList all = lines(pages);
+    for (int i = 0; i < 150; ++i)
+        EXPECT_NE(find(all, QString("entry-%1-").arg(i)), -1) << i;
+    EXPECT_NE(find(all, "Total for ANNA is 25.0 hours"), -1);
+    EXPECT_NE(find(all, "Total for BOB is 12.5 hours"), -1);
+}
+
+VELMORA_INSTANTIATE_ENGINES(TimesheetReportTest);
+
+} // namespace
