@@ -56,6 +56,11 @@ TEST_P(ApproveTest, ListsTheSelectedProjectsTasksReportedDone)
     QTest::mouseClick(w->btnGetTasks, Qt::LeftButton);
     EXPECT_EQ(tasks(*w), QStringList({"elsewhere"}));
 
+    // A project this member does not manage: nothing to approve there.
+    selectProject(beta, {bob});
+    QTest::mouseClick(w->btnGetTasks, Qt::LeftButton);
+    EXPECT_EQ(column(w->lvTasks, 0), QStringList({"Nothing"}));
+
     // No project selected: nothing.
     ASSERT_TRUE(dm.OpenProjects());
     QTest::mouseClick(w->btnGetTasks, Qt::LeftButton);

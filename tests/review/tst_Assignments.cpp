@@ -121,6 +121,14 @@ TEST_P(AssignmentsTest, AManagerChoosesWhoseTasksAreListed)
     w->show();
     EXPECT_EQ(w->cmbPeople->currentText(), "ANNA");
     EXPECT_TRUE(messages.shown.isEmpty());
+
+    // A project chosen meanwhile that this member does not manage: own tasks only.
+    choose(*w, "-ALL-");
+    selectProject(beta, {bob});
+    QTest::mouseClick(w->btnGetTasks, Qt::LeftButton);
+    EXPECT_FALSE(w->cmbPeople->isEnabled());
+    EXPECT_EQ(w->cmbPeople->currentText(), "ANNA");
+    EXPECT_EQ(tasks(*w), QStringList({"anna done", "anna open"}));
 }
 
 TEST_P(AssignmentsTest, TicksAreLoadedFromThePercentageAndApplySetsOneHundredOrZero)

@@ -54,7 +54,10 @@ TfrmApprove::TfrmApprove(TdmMain *dm, QWidget *parent)
 
 bool TfrmApprove::prepareQuery(Dataset &query)
 {
-    // The project selected in the main window at this moment.
+    // The project selected in the main window at this moment, and only for
+    // one of its managers: another project may have been chosen meanwhile.
+    if (!m_dm->IsManager())
+        return false;
     query.setParameter(QStringLiteral("ProjectID"), m_dm->ProjectID());
     return true;
 }

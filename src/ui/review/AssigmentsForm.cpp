@@ -111,17 +111,23 @@ void TfrmAssiments::FormShow()
         if (!remembered.isEmpty())
             cmbPeople->setCurrentIndex(cmbPeople->findText(remembered, Qt::MatchFixedString));
     } else {
-        int own = cmbPeople->findText(m_dm->User(), Qt::MatchFixedString);
-        if (own < 0 && m_dm->UserID() > 0) {
-            // Not in the member list read earlier: still only one's own tasks, never everybody's.
-            cmbPeople->addItem(m_dm->User(), m_dm->UserID());
-            own = cmbPeople->count() - 1;
-        }
-        cmbPeople->setCurrentIndex(own);
+        restrictToOwnTasks();
     }
     if (cmbPeople->currentIndex() < 0)
         cmbPeople->setCurrentIndex(0);
     GetTasks();
+}
+
+void TfrmAssiments::restrictToOwnTasks()
+{
+    cmbPeople->setEnabled(false);
+    int own = cmbPeople->findText(m_dm->User(), Qt::MatchFixedString);
+    if (own < 0 && m_dm->UserID() > 0) {
+        // Not in the member list read earlier: still only one's own tasks, never everybody's.
+        cmbPeople->addItem(m_dm->User(), m_dm->UserID());
+        own = cmbPeople->count() - 1;
+    }
+    cmbPeople->setCurrentIndex(own);
 }
 
 void TfrmAssiments::cmbPeopleChange()
@@ -134,6 +140,10 @@ void TfrmAssiments::cmbPeopleChange()
 
 bool TfrmAssiments::prepareQuery(Dataset &query)
 {
+    // The project in the main window may have changed since the window was
+    // shown: whoever does not manage it now lists only their own tasks.
+    if (cmbPeople->isEnabled() && !m_dm->IsManager())
+        restrictToOwnTasks();
     m_loadedIndex = cmbPeople->currentIndex();
     const QString entry = cmbPeople->currentText();
     const bool special = !cmbPeople->currentData().isValid();

@@ -34,5 +34,6 @@ protected:
 
 private:
     void fillPeople();
+    void restrictToOwnTasks();
     int m_loadedIndex = -1; // the entry the list was last read for
 };
