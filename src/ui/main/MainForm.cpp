@@ -8,6 +8,7 @@
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MainToolBar.h"
+#include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
 
@@ -53,6 +54,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
+    createTreeCommands();
 
     const double scale = logicalDpiX() / 96.0;
     setMinimumSize(qRound(576 * scale), qRound(300 * scale));
