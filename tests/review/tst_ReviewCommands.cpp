@@ -8,6 +8,7 @@
 #include "platform/QtHelp.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 
 namespace {
@@ -86,6 +87,47 @@ TEST_F(ReviewCommandsTest, EditorsOpenModallyAndTheTypesEditorOnlyOnce)
     EXPECT_EQ(dialogs.shown, QStringList({"frmTypes"}));
     run("cmdTypes");
     EXPECT_EQ(dialogs.shown, QStringList({"frmTypes", "frmTypes"})) << "open again once closed";
+}
+
+TEST_F(ReviewCommandsTest, LocateFindsATaskOfAnotherProjectAndApplyRefreshesTheSelection)
+{
+    // Two projects of one task each, ANNA assigned to both.
+    db.exec("insert into PERSONS (PRN_NAME) values ('ANNA')");
+    for (const char *p : {"Alpha", "Beta"}) {
+        db.exec("insert into PROJECTS (PRJ_NAME) values (:N)", {p});
+        db.exec("insert into GROUPS (GRP_PROJECTID, GRP_NAME) select PRJ_ID, 'G' from PROJECTS where PRJ_NAME = :N", {p});
+        db.exec("insert into PARTS (PRT_GROUPID, PRT_NAME) select GRP_ID, 'P' from GROUPS, PROJECTS "
+                "where GRP_PROJECTID = PRJ_ID and PRJ_NAME = :N",
+                {p});
+        db.exec("insert into TASKS (TSK_PARTID, TSK_DESC, TSK_CURASSIGNID, TSK_COMPLETE) select PRT_ID, :D, PRN_ID, 0 "
+                "from PARTS, GROUPS, PROJECTS, PERSONS where PRT_GROUPID = GRP_ID and GRP_PROJECTID = PRJ_ID "
+                "and PRJ_NAME = :N and PRN_NAME = 'ANNA'",
+                {QString(p) + " task", p});
+    }
+    const int betaTask = db.value("select TSK_ID from TASKS where TSK_DESC = 'Beta task'").toInt();
+    connectAs("ANNA");
+    form.show();
+    form.cmbProjects->setCurrentIndex(form.cmbProjects->findText("Alpha"));
+    run("cmdAssigments");
+    QTreeWidget *list = frmAssiments->lvAssigments;
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(ReviewList::ColTask) == "Beta task")
+            row = list->topLevelItem(i);
+    ASSERT_TRUE(row);
+    list->setCurrentItem(row);
+    QTest::mouseClick(frmAssiments->btnLocate, Qt::LeftButton);
+    EXPECT_EQ(form.cmbProjects->currentText(), "Beta");
+    // The tree acts on a selection once it has settled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.CurrentTaskID == betaTask; }, 2000));
+
+    // Apply rebinds the selected task, so its details show the new percentage.
+    list->setCurrentItem(row);
+    row->setCheckState(ReviewList::ColTick, Qt::Checked);
+    QTest::mouseClick(frmAssiments->btnApply, Qt::LeftButton);
+    EXPECT_EQ(db.value("select TSK_COMPLETE from TASKS where TSK_ID = :T", {betaTask}).toInt(), 100);
+    EXPECT_EQ(form.CurrentTaskID, betaTask);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("\n").toStdString();
 }
 
 TEST_F(ReviewCommandsTest, F1InTheFourWindowsOpensTheirOwnPage)

@@ -11,6 +11,7 @@
 #include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/review/ReviewWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -96,6 +97,12 @@ void TfrmMain::setReviewWindows(QWidget *assignments, QWidget *approve)
 {
     frmAssiments = assignments;
     frmApprove = approve;
+    // The review windows reach the tree through these two calls only.
+    for (QWidget *w : {assignments, approve})
+        if (auto *review = qobject_cast<ReviewWindow *>(w)) {
+            review->LocateTask = [this](int taskId) { LocateTask(taskId); };
+            review->RefreshSelection = [this] { RefreshSelection(); };
+        }
     actsMain->setHandler(cmdAssigments, [this] {
         if (frmAssiments && connected()) {
             frmAssiments->show();
