@@ -42,6 +42,23 @@ protected:
     int first = 0, second = 0, third = 0, elsewhere = 0;
 };
 
+TEST_P(ApproveTest, IsBuiltAsDesigned)
+{
+    auto w = open();
+    EXPECT_EQ(w->objectName(), "frmApprove");
+    EXPECT_EQ(w->lvTasks->objectName(), "lvTasks");
+    QStringList captions;
+    for (int c = 0; c < w->lvTasks->columnCount(); ++c)
+        captions << w->lvTasks->headerItem()->text(c);
+    EXPECT_EQ(captions, QStringList({"Approve", "Due to", "Project", "Group", "Part", "Task"}));
+    // Tab order: the list, Get tasks, Locate, Apply.
+    QList<QWidget *> order{w->lvTasks};
+    for (QWidget *x = w->lvTasks->nextInFocusChain(); x != w->lvTasks && order.size() < 4; x = x->nextInFocusChain())
+        if (x->focusPolicy() & Qt::TabFocus && x->isVisibleTo(w.get()) && !w->lvTasks->isAncestorOf(x))
+            order << x;
+    EXPECT_EQ(order, QList<QWidget *>({w->lvTasks, w->btnGetTasks, w->btnLocate, w->btnApply}));
+}
+
 TEST_P(ApproveTest, ListsTheSelectedProjectsTasksReportedDone)
 {
     selectProject(alpha, {me});
