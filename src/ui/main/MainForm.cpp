@@ -16,6 +16,7 @@
 #include "ui/task/TaskFrame.h"
 #include "ui/widgets/DbGrid.h"
 #include "ui/widgets/DbNavigator.h"
+#include "ui/review/ReviewWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -105,6 +106,12 @@ void TfrmMain::setReviewWindows(QWidget *assignments, QWidget *approve)
 {
     frmAssiments = assignments;
     frmApprove = approve;
+    // The review windows reach the tree through these two calls only.
+    for (QWidget *w : {assignments, approve})
+        if (auto *review = qobject_cast<ReviewWindow *>(w)) {
+            review->LocateTask = [this](int taskId) { LocateTask(taskId); };
+            review->RefreshSelection = [this] { RefreshSelection(); };
+        }
     actsMain->setHandler(cmdAssigments, [this] {
         if (frmAssiments && connected()) {
             frmAssiments->show();
