@@ -11,8 +11,10 @@
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/main/NodePanes.h"
+#include "ui/main/NotesToolBar.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/task/AttachmentsPanel.h"
 #include "ui/task/TaskFrame.h"
 #include "ui/widgets/DbGrid.h"
 #include "ui/widgets/DbNavigator.h"
@@ -58,7 +60,22 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     toolNotes = pnlRight->toolNotes;
     TaskControl = pnlRight->TaskControl;
 
-    actsMain->setHandler(cmdNotes, [this] { pnlRight->TaskControl->EditNotes(); });
+    actsMain->setHandler(cmdNotes, [this] {
+        pnlRight->TaskControl->EditNotes();
+        pnlRight->TaskControlPageControlChange();
+    });
+    actsMain->setHandler(cmdAttach, [this] {
+        if (pnlRight->TaskControl->Attachments)
+            pnlRight->TaskControl->Attachments->AttachFile(CurrentTaskID);
+    });
+    actsMain->setHandler(cmdDetach, [this] {
+        if (pnlRight->TaskControl->Attachments)
+            pnlRight->TaskControl->Attachments->RemoveAttachment();
+    });
+    // The notes' shortcuts reach the editor from any control of the window.
+    addActions(pnlRight->toolNotes->actsNotes);
+    pnlRight->toolNotes->yieldPasteTo(cmdApprove);
+    connect(pnlRight->TaskControl, &TfraTaskControl::descriptionChanged, this, &TfrmMain::TaskDescriptionChange);
 
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
@@ -139,6 +156,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 void TfrmMain::FormShow()
 {
     fitToScreen(this); // again, now that the frame around the window is known
+    pnlRight->TaskControl->InitAttachmentIcons();
     cmdConnectExecute();
     cmbProjects->setFocus();
 }

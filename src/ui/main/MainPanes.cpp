@@ -4,11 +4,14 @@
 
 #include "platform/Help.h"
 #include "ui/main/HelpContext.h"
+#include "ui/main/NotesToolBar.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/TimesheetPane.h"
 #include "ui/task/TaskFrame.h"
 #include "ui/widgets/DbGrid.h"
+#include "ui/widgets/DataSource.h"
 #include "ui/widgets/DbNavigator.h"
+#include "ui/widgets/DbRichEdit.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -66,8 +69,7 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     pnlMid->setFixedHeight(qMax(px(this, 26), fontMetrics().height() + 10));
     grdTimesheet = timesheet->grdTimesheet;
     navTimesheet = timesheet->navTimesheet;
-    toolNotes = new QToolBar(pnlMid);
-    toolNotes->setObjectName(QStringLiteral("toolNotes"));
+    toolNotes = new NotesToolBar(pnlMid);
     toolNotes->hide();
     auto *mid = new QHBoxLayout(pnlMid);
     mid->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +87,25 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     layout->addWidget(grdTimesheet, 1);
     layout->addWidget(pnlMid);
     layout->addWidget(TaskControl);
+
+    toolNotes->setEditor(TaskControl->Editor);
+    toolNotes->setEditStarter([this] { return startNotesEdit(); });
+    connect(TaskControl, &TfraTaskControl::pageChanged, this, &RightPane::TaskControlPageControlChange);
+}
+
+bool RightPane::startNotesEdit()
+{
+    DataSource *task = TaskControl->dsTask;
+    if (!task->hasCurrentRow() || TaskControl->Editor->isReadOnly())
+        return false;
+    if (task->isEditing())
+        return true;
+    return DataSource::attempt([task] { task->edit(); });
+}
+
+void RightPane::TaskControlPageControlChange()
+{
+    toolNotes->TaskControlPageControlChange(notesPageActive());
 }
 
 void RightPane::setDataModule(TdmMain *dm)
@@ -105,7 +126,11 @@ void RightPane::bindTimesheet(Dataset *ds, int taskId) { timesheet->bindTimeshee
 
 void RightPane::FitNotesColumn() { timesheet->FitNotesColumn(); }
 
+void RightPane::ShowAttachments(Dataset *attachments) { TaskControl->ShowAttachments(attachments); }
+
 void RightPane::ShowTask(Dataset *task) { TaskControl->ShowTask(task); }
+
+bool RightPane::attachmentSelected() const { return TaskControl->attachmentSelected(); }
 
 bool RightPane::notesPageActive() const { return TaskControl->notesPageActive(); }
 

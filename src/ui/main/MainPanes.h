@@ -11,7 +11,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QTableView;
-class QToolBar;
+class NotesToolBar;
 class TdmMain;
 class TfraTaskControl;
 class TimesheetPane;
@@ -43,16 +43,25 @@ public:
     bool PostTimesheet() override;
     void bindTimesheet(Dataset *timesheet, int taskId) override;
     void FitNotesColumn() override;
+    void ShowAttachments(Dataset *attachments) override;
     void ShowTask(Dataset *task) override;
     bool notesPageActive() const override;
     bool timesheetEditing() const override;
+    bool attachmentSelected() const override;
+    // Shows the notes toolbar exactly while the notes page is the active one.
+    void TaskControlPageControlChange();
 
     TimesheetPane *timesheet;
     DbGrid *grdTimesheet;
     QWidget *pnlMid;
     DbNavigator *navTimesheet;
-    QToolBar *toolNotes;
+    NotesToolBar *toolNotes;
     TfraTaskControl *TaskControl;
+
+private:
+    // Formatting puts the task record into editing first; without a record,
+    // or for a member who may not change the notes, it changes nothing.
+    bool startNotesEdit();
 
 protected:
     // The window or the tree's splitter changed the pane's width: the Notes column follows.

@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "ui/main/HelpContext.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/task/AttachmentsPanel.h"
 #include "ui/widgets/DataSource.h"
 #include "ui/widgets/DbDatePicker.h"
 #include "ui/widgets/DbEdit.h"
@@ -265,6 +266,16 @@ QString TfraTaskControl::stillThere(const QString &table, const QString &key, co
 void TfraTaskControl::setDataModule(TdmMain *dataModule)
 {
     dm = dataModule;
+    if (dm && !Attachments) {
+        Attachments = new AttachmentsPanel(*dm, tsAttachments);
+        tsAttachments->layout()->replaceWidget(AttachView, Attachments);
+        delete AttachView;
+        AttachView = Attachments->AttachView;
+        connect(Attachments, &AttachmentsPanel::pageShown, this,
+                [this](bool shown) { setPageVisible(tsAttachments, shown); });
+        connect(Attachments, &AttachmentsPanel::pageActivated, this,
+                [this] { PageControl->setCurrentWidget(tsAttachments); });
+    }
     dsPeople->setDataset(dm ? dm->People : nullptr);
     dsTypes->setDataset(dm ? dm->Types : nullptr);
     cmbAssignTo->setListSource(dsPeople->dataset(), QStringLiteral("PRN_ID"), QStringLiteral("PRN_NAME"));
@@ -467,6 +478,26 @@ void TfraTaskControl::EditNotes()
     setPageVisible(tsNotes, true);
     PageControl->setCurrentWidget(tsNotes);
     Editor->setFocus();
+}
+
+void TfraTaskControl::InitAttachmentIcons()
+{
+    if (Attachments)
+        Attachments->InitAttachmentIcons();
+}
+
+void TfraTaskControl::ShowAttachments(Dataset *attachments)
+{
+    if (Attachments)
+        Attachments->ShowAttachments(attachments);
+    else
+        setPageVisible(tsAttachments, false);
+}
+
+bool TfraTaskControl::attachmentSelected() const
+{
+    return Attachments && PageControl->currentWidget() == tsAttachments
+           && PageControl->isTabVisible(PageControl->indexOf(tsAttachments)) && Attachments->selectedId() != 0;
 }
 
 bool TfraTaskControl::notesPageActive() const

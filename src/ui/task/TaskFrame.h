@@ -9,6 +9,7 @@ class DataSource;
 class DbDatePicker;
 class DbEdit;
 class DbLookupCombo;
+class AttachmentsPanel;
 class DbRichEdit;
 class QCheckBox;
 class QLabel;
@@ -39,6 +40,11 @@ public:
     // "Edit task notes": the notes page shown, active and focused.
     void EditNotes();
     bool notesPageActive() const;
+    // The attachments page and its list, filled by the tree's selection.
+    void InitAttachmentIcons();
+    void ShowAttachments(Dataset *attachments);
+    // The attachments page is the one shown and an entry is selected there.
+    bool attachmentSelected() const;
     // The character format the notes toolbar acts on.
     QTextCharFormat CurrentTextAttributes() const;
     Dataset *task() const;
@@ -55,6 +61,8 @@ public:
     QSlider *progComplete;
     DbRichEdit *Editor;
     QListWidget *AttachView;
+    // Made with the data module; until then the page holds an empty list.
+    AttachmentsPanel *Attachments = nullptr;
     QLabel *laAssignTo, *laEstimateDate, *laIssuedBy, *laIssuedDate, *laHours, *laComplete, *laType;
 
     // --- Handlers ----------------------------------------------------------------
