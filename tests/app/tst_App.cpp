@@ -201,6 +201,9 @@ TEST_P(AppTest, AFileAttachedIsListedOnTheTaskItsGroupAndRemoved)
     EXPECT_EQ(listed(), QStringList{"Mock-up.png"});
     EXPECT_EQ(frame()->PageControl->currentWidget(), frame()->tsAttachments);
     EXPECT_EQ(count("select count(*) from ATTACHMENTS where ATM_TASKID = :T", {theirs}), 1);
+    frame()->AttachView->setFocus();
+    key(Qt::Key_F1);
+    EXPECT_EQ(help.contexts, QList<int>{100}) << "the task details' help, which leads to the attachments";
 
     // The group lists it too; the other task has none and no page for them.
     click(ProjectTree::Group, ProjectTree::idOf(node(ProjectTree::Task, theirs)->parent()->parent()));
