@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -242,6 +243,15 @@ TEST_P(AppTest, NotesFormattedWithTheToolbarAreStoredAsRtf)
     QTest::mouseClick(notesBar()->btnBold, Qt::LeftButton);
     EXPECT_TRUE(notesBar()->btnBold->isChecked());
 
+    // The size box takes the focus (the notes are saved on leaving the frame):
+    // the selection stays and gets the size typed.
+    notesBar()->edSize->setFocus();
+    notesBar()->edSize->selectAll();
+    keys("14");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(frame()->Editor->textCursor().hasSelection());
+    frame()->Editor->setFocus();
+
     // Leaving for the Task page stores the notes and hides the toolbar.
     frame()->PageControl->setCurrentWidget(frame()->tsTask);
     frame()->edDescription->setFocus();
@@ -261,6 +271,7 @@ TEST_P(AppTest, NotesFormattedWithTheToolbarAreStoredAsRtf)
     QTextCursor at = frame()->Editor->textCursor();
     at.setPosition(3);
     EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(at.charFormat().fontPointSize(), 14);
 
     // Without a task the toolbar changes nothing and leaves no record editing.
     click(ProjectTree::Part, partId);

@@ -20,10 +20,10 @@ void DbRichEdit::setDataSource(DataSource *source)
     if (source) {
         connect(source, &DataSource::datasetChanged, this, &DbRichEdit::reload);
         connect(source, &DataSource::rowsReset, this, &DbRichEdit::reload);
-        connect(source, &DataSource::currentChanged, this, &DbRichEdit::reload);
+        connect(source, &DataSource::currentChanged, this, &DbRichEdit::reloadUnlessOwn);
         connect(source, &DataSource::stateChanged, this, [this] {
             if (!m_source->isEditing())
-                reload();
+                reloadUnlessOwn();
         });
         connect(source, &DataSource::fieldChanged, this, [this](Field *f) {
             if (f == field() && !m_modified)
@@ -45,8 +45,17 @@ Field *DbRichEdit::field() const
     return m_source ? m_source->field(m_fieldName) : nullptr;
 }
 
+void DbRichEdit::reloadUnlessOwn()
+{
+    const Field *f = field();
+    if (m_hasWritten && f && m_source->hasCurrentRow() && f->asBytes() == m_written)
+        return;
+    reload();
+}
+
 void DbRichEdit::reload()
 {
+    m_hasWritten = false;
     m_loading = true;
     const Field *f = field();
     document()->clear();
@@ -97,8 +106,11 @@ bool DbRichEdit::writeToField()
     }
     const QByteArray rtf = Rtf::write(*document());
     const bool ok = DataSource::attempt([&] { f->setValue(rtf); });
-    if (ok)
+    if (ok) {
         m_modified = false;
+        m_written = rtf;
+        m_hasWritten = true;
+    }
     return ok;
 }
 

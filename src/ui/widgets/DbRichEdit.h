@@ -29,9 +29,14 @@ protected:
 
 private:
     void userChanged();
+    void reloadUnlessOwn();
 
     DataSource *m_source = nullptr;
     QString m_fieldName;
     bool m_loading = false;
     bool m_modified = false;
+    // What this editor last wrote: saving it needs no reload, which would lose
+    // the caret and the selection the user is formatting.
+    QByteArray m_written;
+    bool m_hasWritten = false;
 };
