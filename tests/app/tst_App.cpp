@@ -215,8 +215,13 @@ TEST_P(AppTest, AFileAttachedIsListedOnTheTaskItsGroupAndRemoved)
     form->UpdateActions();
     EXPECT_FALSE(form->cmdDetach->isEnabled()) << "nothing selected to remove";
 
-    // Back on the task: the entry selected on the page, removed after Yes.
+    // Back on the task, from a part: its details first, the files one tab away.
+    click(ProjectTree::Part, partId);
+    EXPECT_EQ(listed(), QStringList{"Mock-up.png"});
     click(ProjectTree::Task, theirs);
+    EXPECT_EQ(frame()->PageControl->currentWidget(), frame()->tsTask);
+
+    // The entry selected on the page, removed after Yes.
     frame()->PageControl->setCurrentWidget(frame()->tsAttachments);
     frame()->AttachView->setCurrentRow(0);
     messages.answers << true;

@@ -308,8 +308,13 @@ void TfraTaskControl::ShowTask(Dataset *record)
     m_showing = true;
     const bool notes = record && record->isOpen() && record->recNo() >= 0
                        && !record->fieldByName(QStringLiteral("TSK_NOTES"))->isNull();
+    // Coming from a group, a part or nothing, the only page left may have been
+    // the attachments: a task then opens on its details.
+    const bool taskPageShown = PageControl->isTabVisible(PageControl->indexOf(tsTask));
     setPageVisible(tsTask, record != nullptr);
     setPageVisible(tsNotes, notes);
+    if (record && !taskPageShown)
+        PageControl->setCurrentWidget(tsTask);
     PostPendingEdit();
     dsTask->setDataset(record);
     if (!record) {
