@@ -4,11 +4,13 @@
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
 #include "reports/LongWork.h"
+#include "ui/main/ScreenFit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QTimer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -137,6 +139,14 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportDocument> document, con
         connect(cmdSaveSheet, &QAction::triggered, this, [this] { ReportOutput::saveSpreadsheet(this, *m_sheet); });
     }
     resize(900, 860);
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QPrintPreviewDialog::showEvent(event);
+    fitToScreen(this);
+    // Again once the window manager has framed it: only then is the frame known.
+    QTimer::singleShot(0, this, [this] { fitToScreen(this); });
 }
 
 int ReportPreview::refreshPages()

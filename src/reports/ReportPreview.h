@@ -38,6 +38,11 @@ public:
     QAction *cmdSavePdf;
     QAction *cmdSaveSheet = nullptr;
 
+protected:
+    // Centred over a smaller main window, the tall preview would put its title
+    // bar above the screen, out of reach of the mouse.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void paint(QPrinter *printer);
 
