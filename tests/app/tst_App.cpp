@@ -15,6 +15,7 @@
 #include "ui/widgets/DbRichEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -277,6 +278,16 @@ TEST_P(AppTest, NotesFormattedWithTheToolbarAreStoredAsRtf)
     at.setPosition(3);
     EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(at.charFormat().fontPointSize(), 14);
+
+    // Ctrl+V belongs to quick approve while a manager may approve.
+    QApplication::clipboard()->setText("pasted");
+    key(Qt::Key_V, Qt::ControlModifier);
+    auto *approve = form->findChild<TfrmApprove *>();
+    ASSERT_NE(approve, nullptr);
+    EXPECT_TRUE(approve->isVisible());
+    EXPECT_FALSE(frame()->Editor->toPlainText().contains("pasted"));
+    approve->close();
+    QApplication::setActiveWindow(form.get());
 
     // Without a task the toolbar changes nothing and leaves no record editing.
     click(ProjectTree::Part, partId);
