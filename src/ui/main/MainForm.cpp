@@ -9,8 +9,10 @@
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/main/NodePanes.h"
+#include "ui/main/NotesToolBar.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/task/AttachmentsPanel.h"
 #include "ui/task/TaskFrame.h"
 #include "ui/widgets/DbGrid.h"
 #include "ui/widgets/DbNavigator.h"
@@ -55,7 +57,21 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     toolNotes = pnlRight->toolNotes;
     TaskControl = pnlRight->TaskControl;
 
-    actsMain->setHandler(cmdNotes, [this] { pnlRight->TaskControl->EditNotes(); });
+    actsMain->setHandler(cmdNotes, [this] {
+        pnlRight->TaskControl->EditNotes();
+        toolNotes->show();
+    });
+    actsMain->setHandler(cmdAttach, [this] {
+        if (CurrentTaskID != 0 && pnlRight->TaskControl->Attachments)
+            pnlRight->TaskControl->Attachments->AttachFile(CurrentTaskID);
+    });
+    actsMain->setHandler(cmdDetach, [this] {
+        if (pnlRight->TaskControl->Attachments)
+            pnlRight->TaskControl->Attachments->RemoveAttachment();
+    });
+    // The notes' shortcuts reach the editor from any control; Ctrl+V is Approve's while it is enabled.
+    addActions(pnlRight->toolNotes->actsNotes);
+    pnlRight->toolNotes->yieldPasteTo(cmdApprove);
 
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
