@@ -65,7 +65,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         pnlRight->TaskControlPageControlChange();
     });
     actsMain->setHandler(cmdAttach, [this] {
-        if (pnlRight->TaskControl->Attachments)
+        if (CurrentTaskID != 0 && pnlRight->TaskControl->Attachments)
             pnlRight->TaskControl->Attachments->AttachFile(CurrentTaskID);
     });
     actsMain->setHandler(cmdDetach, [this] {

@@ -70,6 +70,7 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     grdTimesheet = timesheet->grdTimesheet;
     navTimesheet = timesheet->navTimesheet;
     toolNotes = new NotesToolBar(pnlMid);
+    toolNotes->setObjectName(QStringLiteral("toolNotes"));
     toolNotes->hide();
     auto *mid = new QHBoxLayout(pnlMid);
     mid->setContentsMargins(0, 0, 0, 0);
@@ -88,19 +89,10 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     layout->addWidget(pnlMid);
     layout->addWidget(TaskControl);
 
+    // The notes toolbar acts on the notes editor and is there while its page is.
     toolNotes->setEditor(TaskControl->Editor);
-    toolNotes->setEditStarter([this] { return startNotesEdit(); });
+    toolNotes->setEditStarter([this] { return TaskControl->startNotesEdit(); });
     connect(TaskControl, &TfraTaskControl::pageChanged, this, &RightPane::TaskControlPageControlChange);
-}
-
-bool RightPane::startNotesEdit()
-{
-    DataSource *task = TaskControl->dsTask;
-    if (!task->hasCurrentRow() || TaskControl->Editor->isReadOnly())
-        return false;
-    if (task->isEditing())
-        return true;
-    return DataSource::attempt([task] { task->edit(); });
 }
 
 void RightPane::TaskControlPageControlChange()

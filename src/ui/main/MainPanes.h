@@ -6,6 +6,7 @@
 
 class DbGrid;
 class DbNavigator;
+class NotesToolBar;
 class ProjectTree;
 class QComboBox;
 class QFrame;
@@ -57,11 +58,6 @@ public:
     DbNavigator *navTimesheet;
     NotesToolBar *toolNotes;
     TfraTaskControl *TaskControl;
-
-private:
-    // Formatting puts the task record into editing first; without a record,
-    // or for a member who may not change the notes, it changes nothing.
-    bool startNotesEdit();
 
 protected:
     // The window or the tree's splitter changed the pane's width: the Notes column follows.

@@ -92,9 +92,8 @@ TfraTaskControl::TfraTaskControl(QWidget *parent) : QFrame(parent)
     notes->setContentsMargins(0, 0, 0, 0);
     notes->addWidget(Editor);
 
-    // The attachments list belongs to the attachments panel, which fills it.
+    // Stands in for the attachments panel until the data module arrives.
     AttachView = new QListWidget(tsAttachments);
-    AttachView->setObjectName(QStringLiteral("AttachView"));
     auto *attachments = new QVBoxLayout(tsAttachments);
     attachments->setContentsMargins(0, 0, 0, 0);
     attachments->addWidget(AttachView);
@@ -296,6 +295,13 @@ void TfraTaskControl::setDataModule(TdmMain *dataModule)
 Dataset *TfraTaskControl::task() const
 {
     return dsTask->dataset();
+}
+
+bool TfraTaskControl::startNotesEdit()
+{
+    if (!dsTask->hasCurrentRow() || Editor->isReadOnly())
+        return false;
+    return DataSource::attempt([this] { dsTask->edit(); }) && dsTask->isEditing();
 }
 
 void TfraTaskControl::setPageVisible(QWidget *page, bool visible)
@@ -501,8 +507,8 @@ void TfraTaskControl::ShowAttachments(Dataset *attachments)
 
 bool TfraTaskControl::attachmentSelected() const
 {
-    return Attachments && PageControl->currentWidget() == tsAttachments
-           && PageControl->isTabVisible(PageControl->indexOf(tsAttachments)) && Attachments->selectedId() != 0;
+    return Attachments && PageControl->isTabVisible(PageControl->indexOf(tsAttachments))
+           && Attachments->selectedId() != 0;
 }
 
 bool TfraTaskControl::notesPageActive() const

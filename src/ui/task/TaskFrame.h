@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+class AttachmentsPanel;
 class Dataset;
 class DataSource;
 class DbDatePicker;
@@ -43,11 +44,15 @@ public:
     // The attachments page and its list, filled by the tree's selection.
     void InitAttachmentIcons();
     void ShowAttachments(Dataset *attachments);
-    // The attachments page is the one shown and an entry is selected there.
+    // The attachments page is shown and an entry is selected there.
     bool attachmentSelected() const;
     // The character format the notes toolbar acts on.
     QTextCharFormat CurrentTextAttributes() const;
     Dataset *task() const;
+
+    // For the notes toolbar: puts the record into editing; false without a
+    // record or for a member, whose notes are read-only.
+    bool startNotesEdit();
 
     // --- Controls --------------------------------------------------------------
     DataSource *dsTask, *dsTypes, *dsPeople;
