@@ -1,5 +1,7 @@
 #include "data/MainDM.h"
 
+#include "db/DbError.h"
+#include "db/Values.h"
 #include "platform/Messages.h"
 
 void TdmMain::setupStructure()
@@ -214,6 +216,13 @@ bool TdmMain::acceptName(Item item, const QString &name) const
     // and constraints instead of saying what to change.
     if (name.trimmed().isEmpty()) {
         Messages::instance().warning(AppInfo::mainCaption(), QStringLiteral("A name cannot be blank!"));
+        return false;
+    }
+    // First, so that a pasted NUL is named as the fault rather than the length it adds to.
+    try {
+        Values::checkText(name);
+    } catch (const DbError &e) {
+        Messages::instance().warning(AppInfo::mainCaption(), e.text());
         return false;
     }
     const int max = maxNameLength(item);
