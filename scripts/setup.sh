@@ -35,6 +35,10 @@ packages=(
   xvfb xauth fonts-dejavu-core imagemagick
   # a font with Arial's measures for the reports
   fonts-liberation2
+  # file-type icons of the attachments list
+  adwaita-icon-theme
+  # a second RTF reader that checks the notes we write
+  unrtf
 )
 
 missing=()
