@@ -14,6 +14,7 @@ public:
         Tree = 70,
         NameDialog = 70,
         Filter = 85,
+        TaskDetails = 100,
         TimesheetGrid = 130,
         Types = 80,
         Members = 90,

@@ -15,6 +15,10 @@ public:
 
     void setDateQuietly(const QDate &date);
 
+protected:
+    // Tab leaves the picker, as in the other boxes; the arrow keys move between its parts.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
 signals:
     void userDateChanged(const QDate &date);
 

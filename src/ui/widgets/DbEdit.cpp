@@ -110,13 +110,13 @@ bool DbEdit::writeToField()
             m_modified = false;
             return true;
         }
-    } else {
-        Messages::instance().warning(AppInfo::title(), message);
     }
-    // What is stored comes back: a wrong value never reaches the database.
-    DataSource::attempt([&] { m_source->cancel(); });
+    // What is stored comes back before the message, so nothing is pending while it shows.
     m_modified = false;
+    DataSource::attempt([&] { m_source->cancel(); });
     reload();
+    if (!message.isEmpty())
+        Messages::instance().warning(AppInfo::title(), message);
     emit refused();
     return false;
 }
@@ -124,7 +124,8 @@ bool DbEdit::writeToField()
 void DbEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (m_modified)
+    // A message box or a menu taking the focus for a moment is not leaving the box.
+    if (m_modified && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         writeToField();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "ui/widgets/DataSource.h"
 #include "ui/widgets/DatasetModel.h"
+#include "ui/widgets/FieldText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -105,7 +106,21 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MM")));
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::followDataset);
+    // A re-read keeps the widths the user gave the columns; new columns get the fields' own.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_widths.clear();
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            m_widths << columnWidth(c);
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_widths.size() == m_model->columnCount()) {
+            for (int c = 0; c < m_widths.size(); ++c)
+                setColumnWidth(c, m_widths[c]);
+        } else {
+            fitColumnsToFields();
+        }
+        followDataset();
+    });
 }
 
 void DbGrid::setDataSource(DataSource *source)
@@ -134,11 +149,16 @@ void DbGrid::fitColumnsToFields()
     const int charWidth = fontMetrics().averageCharWidth();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const Field *f = m_model->fieldAt(c);
-        int chars = f->displayWidth;
-        if (chars <= 0)
-            chars = f->kind() == FieldKind::Date || f->kind() == FieldKind::DateTime ? 10 : qBound(4, f->size(), 30);
         const int title = fontMetrics().horizontalAdvance(f->label()) + 12;
-        setColumnWidth(c, qMax(chars * charWidth + 8, title));
+        int width = 0;
+        if (f->displayWidth <= 0 && (f->kind() == FieldKind::Date || f->kind() == FieldKind::DateTime)) {
+            // As wide as the longest day the locale writes.
+            width = fontMetrics().horizontalAdvance(FieldText::display(f, QDate(2026, 12, 28))) + 16;
+        } else {
+            const int chars = f->displayWidth > 0 ? f->displayWidth : qBound(4, f->size(), 30);
+            width = chars * charWidth + 8;
+        }
+        setColumnWidth(c, qMax(width, title));
     }
 }
 
@@ -254,6 +274,14 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
 {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab walks the cells; with Ctrl it leaves the grid, as in other desktop grids.
+        if (mods & Qt::ControlModifier) {
+            QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+            return;
+        }
+        break;
     case Qt::Key_Insert:
         if (mods == Qt::NoModifier) {
             insertRow();

@@ -10,7 +10,7 @@ class Field;
 // leaving a row posts it (a refused row keeps the grid on it). Keys as in a
 // desktop database grid: Insert starts a new row, Ctrl+Delete deletes the
 // current one (asking first), Escape gives up the pending row, Enter posts it,
-// Tab moves between columns. Dates get a calendar editor, lookup fields a list.
+// Tab moves between columns, Ctrl+Tab out of the grid. Dates get a calendar editor, lookup fields a list.
 class DbGrid : public QTableView
 {
     Q_OBJECT
@@ -54,4 +54,5 @@ private:
     bool m_confirmDelete = true;
     bool m_following = false;
     bool m_moving = false;
+    QList<int> m_widths;
 };

@@ -1,6 +1,7 @@
 #include "ui/widgets/DbLookupCombo.h"
 
 #include "db/Dataset.h"
+#include "platform/Messages.h"
 #include "ui/widgets/DataSource.h"
 
 #include <QKeyEvent>
@@ -104,7 +105,16 @@ void DbLookupCombo::userChose(int index)
 {
     if (m_loading || m_readOnly)
         return;
-    if (!writeKey(index >= 0 ? itemData(index) : QVariant()))
+    const QVariant key = index >= 0 ? itemData(index) : QVariant();
+    if (check && key.isValid()) {
+        const QString refusal = check(key);
+        if (!refusal.isEmpty()) {
+            Messages::instance().warning(AppInfo::title(), refusal);
+            reload();
+            return;
+        }
+    }
+    if (!writeKey(key))
         reload();
 }
 

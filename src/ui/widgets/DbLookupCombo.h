@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <functional>
+
 class DataSource;
 class Dataset;
 class Field;
@@ -25,6 +27,9 @@ public:
 
     void setListSource(Dataset *list, const QString &keyField, const QString &listField);
     Dataset *listSource() const { return m_list; }
+
+    // An extra check of a chosen key: answers the message that refuses it, or "".
+    std::function<QString(const QVariant &)> check;
 
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }

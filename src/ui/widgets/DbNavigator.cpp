@@ -3,11 +3,11 @@
 #include "db/Dataset.h"
 #include "platform/Messages.h"
 #include "ui/widgets/DataSource.h"
+#include "ui/main/ToolIcons.h"
 #include "ui/widgets/DbGrid.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -17,22 +17,23 @@ struct ButtonDef
     DbNavigator::Button button;
     const char *name;
     const char *hint;
-    const char *themeIcon;
-    QStyle::StandardPixmap fallback;
     const char *glyph;
+    QRgb colour;
 };
 
+const QRgb kMove = 0x37474f, kAdd = 0x2e7d32, kRemove = 0xc62828, kEdit = 0x795548, kView = 0x00796b;
+
 const ButtonDef kButtons[] = {
-    {DbNavigator::First, "nbFirst", "First record", "go-first", QStyle::SP_MediaSkipBackward, "|<"},
-    {DbNavigator::Prior, "nbPrior", "Prior record", "go-previous", QStyle::SP_MediaSeekBackward, "<"},
-    {DbNavigator::Next, "nbNext", "Next record", "go-next", QStyle::SP_MediaSeekForward, ">"},
-    {DbNavigator::Last, "nbLast", "Last record", "go-last", QStyle::SP_MediaSkipForward, ">|"},
-    {DbNavigator::Insert, "nbInsert", "Insert record", "list-add", QStyle::SP_FileDialogNewFolder, "+"},
-    {DbNavigator::Delete, "nbDelete", "Delete record", "list-remove", QStyle::SP_TrashIcon, "-"},
-    {DbNavigator::Edit, "nbEdit", "Edit record", "document-edit", QStyle::SP_FileDialogDetailedView, "^"},
-    {DbNavigator::Post, "nbPost", "Post edit", "dialog-ok-apply", QStyle::SP_DialogApplyButton, "\u2713"},
-    {DbNavigator::Cancel, "nbCancel", "Cancel edit", "dialog-cancel", QStyle::SP_DialogCancelButton, "\u2717"},
-    {DbNavigator::Refresh, "nbRefresh", "Refresh data", "view-refresh", QStyle::SP_BrowserReload, "\u21bb"},
+    {DbNavigator::First, "nbFirst", "First record", "|\u25c0", kMove},
+    {DbNavigator::Prior, "nbPrior", "Prior record", "\u25c0", kMove},
+    {DbNavigator::Next, "nbNext", "Next record", "\u25b6", kMove},
+    {DbNavigator::Last, "nbLast", "Last record", "\u25b6|", kMove},
+    {DbNavigator::Insert, "nbInsert", "Insert record", "+", kAdd},
+    {DbNavigator::Delete, "nbDelete", "Delete record", "\u2212", kRemove},
+    {DbNavigator::Edit, "nbEdit", "Edit record", "\u270e", kEdit},
+    {DbNavigator::Post, "nbPost", "Post edit", "\u2713", kAdd},
+    {DbNavigator::Cancel, "nbCancel", "Cancel edit", "\u2717", kRemove},
+    {DbNavigator::Refresh, "nbRefresh", "Refresh data", "\u21bb", kView},
 };
 
 } // namespace
@@ -47,13 +48,8 @@ DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
         b->setObjectName(QString::fromLatin1(d.name));
         b->setToolTip(QString::fromLatin1(d.hint));
         b->setAccessibleName(QString::fromLatin1(d.hint));
-        QIcon icon = QIcon::fromTheme(QString::fromLatin1(d.themeIcon));
-        if (icon.isNull())
-            icon = style()->standardIcon(d.fallback);
-        if (icon.isNull())
-            b->setText(QString::fromUtf8(d.glyph));
-        else
-            b->setIcon(icon);
+        // Painted like the toolbar's, so they read the same under any icon theme.
+        b->setIcon(ToolIcons::tile(QString::fromUtf8(d.glyph), QColor(d.colour)));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(b);

@@ -4,6 +4,8 @@
 #include "rtf/Rtf.h"
 #include "ui/widgets/DataSource.h"
 
+#include <QFocusEvent>
+
 DbRichEdit::DbRichEdit(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
@@ -103,6 +105,6 @@ bool DbRichEdit::writeToField()
 void DbRichEdit::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
-    if (m_modified)
+    if (m_modified && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         writeToField();
 }

@@ -16,13 +16,9 @@ QDate parseDate(const QString &text)
     const QLocale locale;
     for (const QString &format : {QStringLiteral("yyyy-MM-dd"), locale.dateFormat(QLocale::ShortFormat),
                                   locale.dateFormat(QLocale::LongFormat)}) {
-        QDate d = QDate::fromString(text, format);
-        if (d.isValid()) {
-            // Two-digit years read as this century.
-            if (d.year() < 100 && !format.contains(QLatin1String("yyyy")))
-                d = d.addYears(2000 - 1900);
-            return d;
-        }
+        const QDate d = QDate::fromString(text, format);
+        if (d.isValid()) // two-digit years read as this century, not the last
+            return format.contains(QLatin1String("yyyy")) ? d : d.addYears(100);
     }
     return {};
 }
