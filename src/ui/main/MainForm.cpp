@@ -14,11 +14,11 @@
 #include "ui/main/NotesToolBar.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/review/ReviewWindow.h"
 #include "ui/task/AttachmentsPanel.h"
 #include "ui/task/TaskFrame.h"
 #include "ui/widgets/DbGrid.h"
 #include "ui/widgets/DbNavigator.h"
-#include "ui/review/ReviewWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
