@@ -7,6 +7,8 @@
 #include "db/Transaction.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QVector>
 #include <QObject>
 #include <QStringList>
 
@@ -19,6 +21,33 @@ struct TaskStateFlags
     bool approved = false;
     bool assigned = false;
     bool overdue = false;
+};
+
+// What drawing a task node needs, read with the task so that drawing runs no
+// statement. Overdue is decided at drawing time, so a task turns late by itself.
+struct TaskFacts
+{
+    bool approved = false;
+    bool assigned = false;
+    QDateTime due; // invalid: no due date, which counts as late
+    bool overdueAt(const QDateTime &now) const { return !approved && (!due.isValid() || now > due); }
+    TaskStateFlags flagsAt(const QDateTime &now) const { return {approved, assigned, overdueAt(now)}; }
+};
+
+// One node of a project's tree as the database delivers it.
+struct TreeRow
+{
+    int id = 0;
+    int parentId = 0; // the group of a part, the part of a task; 0 for a group
+    QString name;
+    TaskFacts facts;  // tasks only
+};
+
+// A whole project, in the order the tree shows it: groups, parts and tasks in
+// creation order, tasks already filtered by type and approval.
+struct ProjectTreeRows
+{
+    QVector<TreeRow> groups, parts, tasks;
 };
 
 // How the data module reaches the main window: one call to refresh the status
@@ -101,6 +130,17 @@ public:
 
     int ProjectOfTask(int taskId);
     bool AddTaskTypeToFilter(int taskId);
+
+    // The whole tree of a project in four statements, whatever its size:
+    // selects the project as OpenGroups does. Nothing when not connected or failed.
+    std::optional<ProjectTreeRows> LoadProjectTree(int projectId);
+    // The drawing facts of one task, or of every task of a project, read again
+    // after this console changed them. Nothing when that failed.
+    std::optional<TaskFacts> TaskFactsOf(int taskId);
+    std::optional<QHash<int, TaskFacts>> TaskFactsOfProject(int projectId);
+    // The longest name a project, group, part or task may have.
+    enum class Item { Project, Group, Part, Task };
+    static int maxNameLength(Item item);
 
     // --- Task record (MainDMTask.cpp) ---------------------------------------------
     Dataset *OpenTask(int taskId);
@@ -210,7 +250,11 @@ private:
     Dataset *openListing(Dataset *dataset, const QVariantList &parameters);
     // Runs the task attribute lookup; false when the task does not exist.
     bool lookupTaskAttribs(int taskId);
-    bool renameRow(const QString &sql, int id, const QString &newName);
+    bool renameRow(const QString &sql, int id, const QString &newName, Item item);
+    // Refuses a blank or over-long name with a message; true when it may be stored.
+    bool acceptName(Item item, const QString &name) const;
+    // The task filter's lines after the part condition (approval and type).
+    QStringList taskFilterLines() const;
     // A count of rows referring to something; nothing when the count failed.
     std::optional<int> referenceCount(const QString &sql, int id);
     std::optional<int> bookingsOfPerson(int personId);

@@ -1,5 +1,7 @@
 #include "data/MainDM.h"
 
+#include "platform/Messages.h"
+
 void TdmMain::setupStructure()
 {
     // Rows come in creation order: PostgreSQL would otherwise move a renamed row to the end.
@@ -67,6 +69,14 @@ Dataset *TdmMain::OpenTasks(int partId)
     Tasks->close();
     QStringList lines;
     lines << QStringLiteral("select TSK_ID, TSK_DESC, TSK_COMPLETEDATE from TASKS where TSK_PARTID =") + QString::number(partId);
+    lines << taskFilterLines();
+    Tasks->setSql(lines.join(QLatin1Char('\n')));
+    return openListing(Tasks, {});
+}
+
+QStringList TdmMain::taskFilterLines() const
+{
+    QStringList lines;
     if (!m_includeCompleted)
         lines << QStringLiteral("and TSK_COMPLETEDATE is null");
     // The entries go into the statement's text: only whole numbers may.
@@ -82,9 +92,165 @@ Dataset *TdmMain::OpenTasks(int partId)
         for (int i = 0; i < types.size(); ++i)
             lines << types[i] + (i + 1 < types.size() ? QStringLiteral(",") : QStringLiteral(") or TSK_TYPEID is null)"));
     }
-    Tasks->setSql(lines.join(QLatin1Char('\n')));
-    return openListing(Tasks, {});
+    return lines;
 }
+
+// --- The whole tree at once ----------------------------------------------------------
+// One statement per level instead of one per group and per part: on a server
+// a few milliseconds away that is the difference between a blink and seconds.
+
+namespace {
+QDateTime toDateTime(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const QString text = v.toString();
+    const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+    if (dt.isValid())
+        return dt;
+    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+// Columns: completion date, assignee, due date, from `first` on.
+TaskFacts factsOf(const ResultSet &rs, int first)
+{
+    TaskFacts f;
+    f.approved = rs.value(first).isValid();
+    f.assigned = rs.value(first + 1).toInt() > 0;
+    f.due = toDateTime(rs.value(first + 2));
+    return f;
+}
+
+const QString kProjectTasks = QStringLiteral("from TASKS, PARTS, GROUPS\n"
+                                             "where TSK_PARTID = PRT_ID\n"
+                                             "and PRT_GROUPID = GRP_ID\n"
+                                             "and GRP_PROJECTID = :ProjectID");
+} // namespace
+
+std::optional<ProjectTreeRows> TdmMain::LoadProjectTree(int projectId)
+{
+    Dataset *groups = OpenGroups(projectId);
+    if (!groups)
+        return std::nullopt;
+    return guarded([&]() -> std::optional<ProjectTreeRows> {
+        ProjectTreeRows rows;
+        const Field *gid = groups->fieldByName(QStringLiteral("GRP_ID"));
+        const Field *gname = groups->fieldByName(QStringLiteral("GRP_NAME"));
+        rows.groups.reserve(groups->recordCount());
+        for (groups->first(); !groups->eof(); groups->next())
+            rows.groups.append({gid->asInteger(), 0, gname->asString(), {}});
+        if (rows.groups.isEmpty())
+            return rows;
+
+        ResultSet parts = m_command.open(QStringLiteral("select PRT_ID, PRT_GROUPID, PRT_NAME\n"
+                                                        "from PARTS, GROUPS\n"
+                                                        "where PRT_GROUPID = GRP_ID\n"
+                                                        "and GRP_PROJECTID = :ProjectID\n"
+                                                        "order by PRT_ID"),
+                                         {projectId});
+        while (parts.next())
+            rows.parts.append({parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toString(), {}});
+        if (rows.parts.isEmpty())
+            return rows;
+
+        QStringList lines;
+        lines << QStringLiteral("select TSK_ID, TSK_PARTID, TSK_DESC, TSK_COMPLETEDATE, TSK_CURASSIGNID, TSK_ESTIMATEDATE")
+              << kProjectTasks << taskFilterLines() << QStringLiteral("order by TSK_ID");
+        ResultSet tasks = m_command.open(lines.join(QLatin1Char('\n')), {projectId});
+        while (tasks.next())
+            rows.tasks.append({tasks.value(0).toInt(), tasks.value(1).toInt(), tasks.value(2).toString(), factsOf(tasks, 3)});
+        return rows;
+    }, std::nullopt);
+}
+
+std::optional<TaskFacts> TdmMain::TaskFactsOf(int taskId)
+{
+    return guarded([&]() -> std::optional<TaskFacts> {
+        ResultSet rs = m_command.open(QStringLiteral("select TSK_COMPLETEDATE, TSK_CURASSIGNID, TSK_ESTIMATEDATE\n"
+                                                     "from TASKS where TSK_ID = :TaskID"),
+                                      {taskId});
+        if (!rs.next())
+            return std::nullopt;
+        return factsOf(rs, 0);
+    }, std::nullopt);
+}
+
+std::optional<QHash<int, TaskFacts>> TdmMain::TaskFactsOfProject(int projectId)
+{
+    return guarded([&]() -> std::optional<QHash<int, TaskFacts>> {
+        ResultSet rs = m_command.open(
+            QStringLiteral("select TSK_ID, TSK_COMPLETEDATE, TSK_CURASSIGNID, TSK_ESTIMATEDATE\n") + kProjectTasks, {projectId});
+        QHash<int, TaskFacts> out;
+        while (rs.next())
+            out.insert(rs.value(0).toInt(), factsOf(rs, 1));
+        return out;
+    }, std::nullopt);
+}
+
+// --- Names ---------------------------------------------------------------------------
+
+int TdmMain::maxNameLength(Item item)
+{
+    switch (item) {
+    case Item::Project:
+    case Item::Group:
+        return 30;
+    case Item::Part:
+        return 80;
+    case Item::Task:
+        return 250;
+    }
+    return 0;
+}
+
+bool TdmMain::acceptName(Item item, const QString &name) const
+{
+    // Checked here rather than left to the engine, whose texts name columns
+    // and constraints instead of saying what to change.
+    if (name.trimmed().isEmpty()) {
+        Messages::instance().warning(AppInfo::mainCaption(), QStringLiteral("A name cannot be blank!"));
+        return false;
+    }
+    const int max = maxNameLength(item);
+    const int length = int(name.toUcs4().size());
+    if (length > max) {
+        Messages::instance().warning(AppInfo::mainCaption(),
+                                     QStringLiteral("The name is too long: it has %1 characters, at most %2 are allowed!")
+                                         .arg(length)
+                                         .arg(max));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+const char *itemWord(TdmMain::Item item)
+{
+    switch (item) {
+    case TdmMain::Item::Project:
+        return "project";
+    case TdmMain::Item::Group:
+        return "group";
+    case TdmMain::Item::Part:
+        return "part";
+    case TdmMain::Item::Task:
+        return "task";
+    }
+    return "item";
+}
+
+void warnGone(TdmMain::Item item)
+{
+    Messages::instance().warning(AppInfo::mainCaption(),
+                                 QStringLiteral("This %1 no longer exists: another user has deleted it.")
+                                     .arg(QString::fromLatin1(itemWord(item))));
+}
+} // namespace
 
 // --- Creating ----------------------------------------------------------------------
 // The engine answers the identity of this very insert, so two consoles adding
@@ -92,6 +258,8 @@ Dataset *TdmMain::OpenTasks(int partId)
 
 int TdmMain::CreateProject(const QString &name)
 {
+    if (!acceptName(Item::Project, name))
+        return 0;
     int id = 0;
     // Whoever creates a project is its first manager; without that row the
     // project would be everybody's, so both rows are written or neither.
@@ -106,6 +274,8 @@ int TdmMain::CreateProject(const QString &name)
 
 int TdmMain::CreateGroup(int projectId, const QString &name)
 {
+    if (!acceptName(Item::Group, name))
+        return 0;
     return guarded([&] {
         return int(m_command.executeInsert(
             QStringLiteral("insert into GROUPS (GRP_PROJECTID, GRP_NAME) values (:ProjectID, :GrpName)"), {projectId, name},
@@ -115,6 +285,8 @@ int TdmMain::CreateGroup(int projectId, const QString &name)
 
 int TdmMain::CreatePart(int groupId, const QString &name)
 {
+    if (!acceptName(Item::Part, name))
+        return 0;
     return guarded([&] {
         return int(m_command.executeInsert(QStringLiteral("insert into PARTS (PRT_GROUPID, PRT_NAME) values (:GroupID, :PrtName)"),
                                            {groupId, name}, QStringLiteral("PRT_ID")));
@@ -123,6 +295,8 @@ int TdmMain::CreatePart(int groupId, const QString &name)
 
 int TdmMain::CreateTask(int partId, const QString &name)
 {
+    if (!acceptName(Item::Task, name))
+        return 0;
     const QDate today = QDate::currentDate();
     return guarded([&] {
         return int(m_command.executeInsert(
@@ -134,32 +308,34 @@ int TdmMain::CreateTask(int partId, const QString &name)
 
 // --- Renaming ------------------------------------------------------------------------
 
-bool TdmMain::renameRow(const QString &sql, int id, const QString &newName)
+bool TdmMain::renameRow(const QString &sql, int id, const QString &newName, Item item)
 {
-    return guarded([&] {
-        m_command.execute(sql, {newName, id});
-        return true;
-    }, false);
+    if (!acceptName(item, newName))
+        return false;
+    const int changed = guarded([&] { return m_command.execute(sql, {newName, id}); }, -1);
+    if (changed == 0)
+        warnGone(item);
+    return changed > 0;
 }
 
 bool TdmMain::RenameProject(int id, const QString &newName)
 {
-    return renameRow(QStringLiteral("update PROJECTS set PRJ_NAME=:NewName where PRJ_ID=:ID"), id, newName);
+    return renameRow(QStringLiteral("update PROJECTS set PRJ_NAME=:NewName where PRJ_ID=:ID"), id, newName, Item::Project);
 }
 
 bool TdmMain::RenameGroup(int id, const QString &newName)
 {
-    return renameRow(QStringLiteral("update GROUPS set GRP_NAME=:NewName where GRP_ID=:ID"), id, newName);
+    return renameRow(QStringLiteral("update GROUPS set GRP_NAME=:NewName where GRP_ID=:ID"), id, newName, Item::Group);
 }
 
 bool TdmMain::RenamePart(int id, const QString &newName)
 {
-    return renameRow(QStringLiteral("update PARTS set PRT_NAME=:NewName where PRT_ID=:ID"), id, newName);
+    return renameRow(QStringLiteral("update PARTS set PRT_NAME=:NewName where PRT_ID=:ID"), id, newName, Item::Part);
 }
 
 bool TdmMain::RenameTask(int id, const QString &newName)
 {
-    return renameRow(QStringLiteral("update TASKS set TSK_DESC=:NewName where TSK_ID=:ID"), id, newName);
+    return renameRow(QStringLiteral("update TASKS set TSK_DESC=:NewName where TSK_ID=:ID"), id, newName, Item::Task);
 }
 
 // --- Deleting ----------------------------------------------------------------------------
@@ -169,45 +345,61 @@ bool TdmMain::RenameTask(int id, const QString &newName)
 bool TdmMain::DeleteProject(int id)
 {
     const QString n = QString::number(id);
-    return inTransaction([&] {
+    bool gone = false;
+    const bool ok = inTransaction([&] {
         m_command.execute(QStringLiteral("delete from ATTACHMENTS where ATM_TASKID in (select TSK_ID from TASKS, PARTS, GROUPS "
                                          "where TSK_PARTID = PRT_ID and   PRT_GROUPID = GRP_ID and   GRP_PROJECTID=%1)").arg(n));
         m_command.execute(QStringLiteral("delete from TASKS where TSK_PARTID in (select PRT_ID from PARTS, GROUPS "
                                          "where PRT_GROUPID = GRP_ID and   GRP_PROJECTID=%1)").arg(n));
         m_command.execute(QStringLiteral("delete from PARTS where PRT_GROUPID in (select GRP_ID from GROUPS where   GRP_PROJECTID=%1)").arg(n));
         m_command.execute(QStringLiteral("delete from GROUPS where GRP_PROJECTID=:ProjectID"), {id});
-        m_command.execute(QStringLiteral("delete from PROJECTS where PRJ_ID=") + n);
+        gone = m_command.execute(QStringLiteral("delete from PROJECTS where PRJ_ID=") + n) == 0;
     });
+    if (ok && gone)
+        warnGone(Item::Project);
+    return ok;
 }
 
 bool TdmMain::DeleteGroup(int id)
 {
     const QString n = QString::number(id);
-    return inTransaction([&] {
+    bool gone = false;
+    const bool ok = inTransaction([&] {
         m_command.execute(QStringLiteral("delete from ATTACHMENTS where ATM_TASKID in (select TSK_ID from TASKS, PARTS "
                                          "where TSK_PARTID = PRT_ID and   PRT_GROUPID=%1)").arg(n));
         m_command.execute(QStringLiteral("delete from TASKS where TSK_PARTID in (select PRT_ID from PARTS where PRT_GROUPID=%1)").arg(n));
         m_command.execute(QStringLiteral("delete from PARTS where PRT_GROUPID=%1").arg(n));
-        m_command.execute(QStringLiteral("delete from GROUPS where GRP_ID=%1").arg(n));
+        gone = m_command.execute(QStringLiteral("delete from GROUPS where GRP_ID=%1").arg(n)) == 0;
     });
+    if (ok && gone)
+        warnGone(Item::Group);
+    return ok;
 }
 
 bool TdmMain::DeletePart(int id)
 {
     const QString n = QString::number(id);
-    return inTransaction([&] {
+    bool gone = false;
+    const bool ok = inTransaction([&] {
         m_command.execute(QStringLiteral("delete from ATTACHMENTS where ATM_TASKID in (select TSK_ID from TASKS where TSK_PARTID=%1)").arg(n));
         m_command.execute(QStringLiteral("delete from TASKS where TSK_PARTID=%1").arg(n));
-        m_command.execute(QStringLiteral("delete from PARTS where PRT_ID=%1").arg(n));
+        gone = m_command.execute(QStringLiteral("delete from PARTS where PRT_ID=%1").arg(n)) == 0;
     });
+    if (ok && gone)
+        warnGone(Item::Part);
+    return ok;
 }
 
 bool TdmMain::DeleteTask(int id)
 {
-    return inTransaction([&] {
+    bool gone = false;
+    const bool ok = inTransaction([&] {
         m_command.execute(QStringLiteral("delete from ATTACHMENTS where ATM_TASKID =:TaskID"), {id});
-        m_command.execute(QStringLiteral("delete from TASKS where TSK_ID=:TaskID"), {id});
+        gone = m_command.execute(QStringLiteral("delete from TASKS where TSK_ID=:TaskID"), {id}) == 0;
     });
+    if (ok && gone)
+        warnGone(Item::Task);
+    return ok;
 }
 
 // --- Reference checks ------------------------------------------------------------------------

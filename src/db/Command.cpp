@@ -147,6 +147,7 @@ QSqlQuery Command::run(const Connection &connection, const ParsedSql &sql, const
     QSqlDatabase db = connection.database();
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    connection.countStatement();
     bool ok = false;
     if (sql.parameters.isEmpty()) {
         ok = q.exec(sql.chunks.join(QString()) + suffix);

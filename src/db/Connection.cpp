@@ -201,6 +201,7 @@ void Connection::ensureOpen() const
 void Connection::run(const QString &sql)
 {
     QSqlQuery q(database());
+    countStatement();
     if (!q.exec(sql))
         raise(q);
 }

@@ -51,6 +51,11 @@ public:
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // Statements sent to the engine since the connection object was made, so
+    // tests and benchmarks can see how many round trips a piece of work takes.
+    quint64 statementCount() const { return m_statements; }
+    void countStatement() const { ++m_statements; }
+
 private:
     friend class Dataset;
     void attach(Dataset *dataset);
@@ -64,4 +69,5 @@ private:
     int m_txDepth = 0;
     bool m_txFailed = false;
     bool m_opened = false; // opened by us and not closed since
+    mutable quint64 m_statements = 0;
 };

@@ -13,6 +13,7 @@ public:
         Login = 60,
         Tree = 70,
         NameDialog = 70,
+        Filter = 85,
         TimesheetGrid = 130,
     };
 

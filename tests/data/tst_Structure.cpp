@@ -232,9 +232,10 @@ TEST_P(StructureTest, NamesAreStoredVerbatimUpToTheirColumnWidthAndRefusedBeyond
             + count("select count(*) from PARTS") + count("select count(*) from TASKS");
         EXPECT_EQ(c.create(full + "x"), 0);
         ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown[0].kind, "error");
-        EXPECT_EQ(messages.shown[0].title, "Velmora");
-        EXPECT_FALSE(messages.shown[0].text.trimmed().isEmpty());
+        // Refused before the engine is asked, with the limit in words rather than a constraint's name.
+        EXPECT_EQ(messages.shown[0].kind, "warning");
+        EXPECT_EQ(messages.shown[0].title, "Velmora - Management Console 1.0");
+        EXPECT_TRUE(messages.shown[0].text.contains(QString::number(c.width))) << messages.shown[0].text.toStdString();
         EXPECT_EQ(count("select count(*) from PROJECTS") + count("select count(*) from GROUPS") + count("select count(*) from PARTS")
                       + count("select count(*) from TASKS"),
                   before)

@@ -23,7 +23,7 @@ TEST(HelpPages, EveryContextOfTheseWindowsHasItsPage)
     {
         int context;
         const char *page;
-    } cases[] = {{10, "main.html"}, {50, "settings.html"}, {60, "login.html"}, {70, "main.html#tree"},
+    } cases[] = {{10, "main.html"}, {50, "settings.html"}, {60, "login.html"}, {70, "tree.html"}, {85, "filter.html"},
                  {130, "main.html#timesheet"}, {999, "index.html"}};
     for (const auto &c : cases) {
         const QUrl url = QtHelp::pageFor(c.context);
@@ -47,7 +47,7 @@ TEST(HelpWindow, OpensOnceAndTurnsToThePageOfEachContext)
             window = w;
     ASSERT_NE(window, nullptr);
     auto *browser = window->findChild<QTextBrowser *>("txtHelp");
-    EXPECT_EQ(browser->source(), QUrl("qrc:/help/main.html#tree"));
+    EXPECT_EQ(browser->source(), QUrl("qrc:/help/tree.html"));
     EXPECT_TRUE(browser->toPlainText().contains("The project tree"));
     qtHelp.show(60);
     EXPECT_EQ(browser->source(), QUrl("qrc:/help/login.html"));

@@ -10,6 +10,7 @@
 #include "ui/main/ActionList.h"
 #include "ui/main/LoginForm.h"
 #include "ui/main/MainStatusBar.h"
+#include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/settings/SettingsForm.h"
 
@@ -38,7 +39,8 @@ void TfrmMain::resetView()
     cmbProjects->clear();
     CurrentProjectID = 0;
     CurrentTaskID = 0;
-    // The task details frame lets go of its task and attachments here once it exists.
+    panes->ShowTask(nullptr);
+    panes->ShowAttachments(nullptr);
     UpdateActions();
 }
 
@@ -95,18 +97,6 @@ void TfrmMain::LoadProjects()
         cmbProjects->addItem(text, id->asInteger());
     }
     cmbProjects->setCurrentIndex(-1);
-}
-
-void TfrmMain::TreeChange(QTreeWidgetItem *)
-{
-    // With no node the panes stay empty; only the figures are written.
-    if (!connected())
-        return;
-    try {
-        ShowTotals(dm->OpenTaskCount(), dm->HoursToday());
-    } catch (const DbError &e) {
-        Messages::instance().error(AppInfo::title(), e.text());
-    }
 }
 
 void TfrmMain::ShowTotals(int openTasks, double hoursToday)

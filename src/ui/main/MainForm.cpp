@@ -10,6 +10,7 @@
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MainToolBar.h"
+#include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
 
@@ -55,6 +56,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
+    createTreeCommands();
 
     setMinimumSize(DesignScale::px(this, 576), DesignScale::px(this, 300));
     resize(DesignScale::px(this, 580), DesignScale::px(this, 300));

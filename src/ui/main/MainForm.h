@@ -6,20 +6,25 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ActionList;
 class LeftPane;
 class MainStatusBar;
 class MainToolBar;
+class NodePanes;
 class ProjectTree;
 class QAction;
 class QComboBox;
 class QFrame;
+class QMenu;
 class QSplitter;
 class QTableView;
 class QToolBar;
+class QTimer;
 class QTreeWidgetItem;
+class Field;
 class RightPane;
 
 // `frmMain`: the console's hub. It owns the toolbar, the project list and tree,
@@ -67,6 +72,35 @@ public:
     std::function<bool()> timesheetEditing;
     std::function<bool()> attachmentSelected;
 
+    // --- Project list and tree (MainTree.cpp) ---------------------------------------
+    // What a selected node binds on the right; a do-nothing one until set.
+    NodePanes *panes;
+    void setNodePanes(NodePanes *nodePanes);
+    void cmbProjectsChange();
+    void LoadTree(int projectId);
+    void cmdRefreshExecute();
+    void cmdFilterExecute();
+    // Selects a task's node, switching project or widening the type filter if needed.
+    void LocateTask(int taskId);
+    // Rebinds the panes to the selection and re-reads the tasks' colours.
+    void RefreshSelection();
+    // The task record's description changed: the selected node follows.
+    void TaskDescriptionChange(const QString &text);
+    // Stores an in-place edit of a node; `text` becomes what the node shows.
+    void TreeEdited(QTreeWidgetItem *node, QString &text);
+
+    // --- Project and item commands (MainItemCommands.cpp) ---------------------------
+    void cmdCreateProjectExecute();
+    void cmdRenameProjectExecute();
+    void cmdDeleteProjectExecute();
+    // trigger: cmdInsNode, or the popup's cmdNewGroup, cmdNewPart or cmdNewTask.
+    void cmdInsNodeExecute(QAction *trigger);
+    void cmdEditNodeExecute();
+    void cmdDelNodeExecute();
+    void mnuTreePopup();
+    QMenu *mnuTree;
+    QAction *cmdDelete, *cmdRename, *cmdNewGroup, *cmdNewPart, *cmdNewTask;
+
     // --- Controls and actions --------------------------------------------------
     ActionList *actsMain;
     MainToolBar *toolMain;
@@ -104,6 +138,14 @@ private:
     void createActions();
     void resetView();
     void TreeChange(QTreeWidgetItem *node);
+    void createTreeCommands();
+    void GroupEdited(QTreeWidgetItem *node, QString &text);
+    void PartEdited(QTreeWidgetItem *node, QString &text);
+    void TaskEdited(QTreeWidgetItem *node, QString &text);
+    // The open task record follows a rename made in the tree.
+    void syncTaskRecord(int taskId, const QString &text);
+    void taskFieldChanged(Field *field);
+    void taskRecordSettled();
     bool connected() const;
     bool manager();
     // Brings a visible review window to the front; false when none is visible.
@@ -119,4 +161,7 @@ private:
     // IsManager may run a query: asked once per pass over the rules.
     std::optional<bool> m_managerThisPass;
     bool m_inPass = false;
+    std::unique_ptr<NodePanes> m_noPanes;
+    QTimer *m_treeChangeTimer = nullptr;
+    int m_gridTriggers = 0;
 };
