@@ -9,6 +9,7 @@
 #include "ui/main/AboutForm.h"
 #include "ui/main/ActionList.h"
 #include "ui/main/LoginForm.h"
+#include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/NodePanes.h"
 #include "ui/main/ProjectTree.h"

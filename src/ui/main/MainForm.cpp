@@ -11,8 +11,14 @@
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/main/NodePanes.h"
+#include "ui/main/NotesToolBar.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/review/ReviewWindow.h"
+#include "ui/task/AttachmentsPanel.h"
+#include "ui/task/TaskFrame.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/widgets/DbNavigator.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -54,9 +60,26 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     toolNotes = pnlRight->toolNotes;
     TaskControl = pnlRight->TaskControl;
 
+    actsMain->setHandler(cmdNotes, [this] {
+        pnlRight->TaskControl->EditNotes();
+        toolNotes->show();
+    });
+    actsMain->setHandler(cmdAttach, [this] {
+        if (CurrentTaskID != 0 && pnlRight->TaskControl->Attachments)
+            pnlRight->TaskControl->Attachments->AttachFile(CurrentTaskID);
+    });
+    actsMain->setHandler(cmdDetach, [this] {
+        if (pnlRight->TaskControl->Attachments)
+            pnlRight->TaskControl->Attachments->RemoveAttachment();
+    });
+    // The notes' shortcuts reach the editor from any control; Ctrl+V is Approve's while it is enabled.
+    addActions(pnlRight->toolNotes->actsNotes);
+    pnlRight->toolNotes->yieldPasteTo(cmdApprove);
+
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
     createTreeCommands();
+    setNodePanes(pnlRight);
 
     setMinimumSize(DesignScale::px(this, 576), DesignScale::px(this, 300));
     resize(DesignScale::px(this, 580), DesignScale::px(this, 300));
@@ -92,12 +115,19 @@ void TfrmMain::setDataModule(TdmMain *dataModule)
     dm = dataModule;
     if (dm)
         dm->setTotalsListener(this);
+    pnlRight->setDataModule(dm);
 }
 
 void TfrmMain::setReviewWindows(QWidget *assignments, QWidget *approve)
 {
     frmAssiments = assignments;
     frmApprove = approve;
+    // The review windows reach the tree through these two calls only.
+    for (QWidget *w : {assignments, approve})
+        if (auto *review = qobject_cast<ReviewWindow *>(w)) {
+            review->LocateTask = [this](int taskId) { LocateTask(taskId); };
+            review->RefreshSelection = [this] { RefreshSelection(); };
+        }
     actsMain->setHandler(cmdAssigments, [this] {
         if (frmAssiments && connected()) {
             frmAssiments->show();
@@ -144,8 +174,9 @@ bool TfrmMain::FormCloseQuery()
     if (raiseReviewWindow())
         return false;
     const bool yes = Messages::instance().question(windowTitle(), QStringLiteral("Logout from database and exit?"));
-    // The task details frame releases its task here (saving a pending edit)
-    // once it exists; after No it stays empty until a node is selected.
+    // Whatever the answer, the frame saves a pending edit and lets go of its
+    // task; after No it stays empty until a node is selected.
+    panes->ShowTask(nullptr);
     return yes;
 }
 

@@ -4,7 +4,13 @@
 
 #include "platform/Help.h"
 #include "ui/main/HelpContext.h"
+#include "ui/main/NotesToolBar.h"
 #include "ui/main/ProjectTree.h"
+#include "ui/main/TimesheetPane.h"
+#include "ui/task/TaskFrame.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/widgets/DbNavigator.h"
+#include "ui/widgets/DbRichEdit.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -55,18 +61,14 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnlRight"));
 
-    grdTimesheet = new QTableView(this);
-    grdTimesheet->setObjectName(QStringLiteral("grdTimesheet"));
-    grdTimesheet->verticalHeader()->setDefaultSectionSize(grdTimesheet->fontMetrics().height() + 6);
-    setHelpContext(grdTimesheet, Help::TimesheetGrid);
-
+    // First, so the grid comes first in the focus chain; the strip takes the navigator.
+    timesheet = new TimesheetPane(this, this);
     pnlMid = new QWidget(this);
     pnlMid->setObjectName(QStringLiteral("pnlMid"));
     pnlMid->setFixedHeight(qMax(px(this, 26), fontMetrics().height() + 10));
-    // Filled by the timesheet pane; here so the strip keeps its place and name.
-    navTimesheet = new QWidget(pnlMid);
-    navTimesheet->setObjectName(QStringLiteral("navTimesheet"));
-    toolNotes = new QToolBar(pnlMid);
+    grdTimesheet = timesheet->grdTimesheet;
+    navTimesheet = timesheet->navTimesheet;
+    toolNotes = new NotesToolBar(pnlMid);
     toolNotes->setObjectName(QStringLiteral("toolNotes"));
     toolNotes->hide();
     auto *mid = new QHBoxLayout(pnlMid);
@@ -75,10 +77,13 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     mid->addWidget(toolNotes);
     mid->addStretch();
 
-    // The task details frame; it receives its controls with the task details.
-    TaskControl = new QFrame(this);
-    TaskControl->setObjectName(QStringLiteral("TaskControl"));
+    TaskControl = new TfraTaskControl(this);
     TaskControl->setFrameShape(QFrame::StyledPanel);
+    // The notes toolbar acts on the notes editor and is there while its page is.
+    toolNotes->setEditor(TaskControl->Editor);
+    toolNotes->setEditStarter([this] { return TaskControl->startNotesEdit(); });
+    connect(TaskControl, &TfraTaskControl::pageChanged, this,
+            [this] { toolNotes->TaskControlPageControlChange(TaskControl->notesPageActive()); });
     TaskControl->setFixedHeight(px(this, 152));
 
     auto *layout = new QVBoxLayout(this);
@@ -87,4 +92,38 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     layout->addWidget(grdTimesheet, 1);
     layout->addWidget(pnlMid);
     layout->addWidget(TaskControl);
+}
+
+void RightPane::setDataModule(TdmMain *dm)
+{
+    timesheet->setDataModule(dm);
+    TaskControl->setDataModule(dm);
+}
+
+bool RightPane::PostTimesheet()
+{
+    // Before anything is bound anew: the task record is re-read then, which
+    // must not meet an edit still pending (its refusal would have no one to show it).
+    TaskControl->PostPendingEdit();
+    return timesheet->PostTimesheet();
+}
+
+void RightPane::bindTimesheet(Dataset *ds, int taskId) { timesheet->bindTimesheet(ds, taskId); }
+
+void RightPane::FitNotesColumn() { timesheet->FitNotesColumn(); }
+
+void RightPane::ShowTask(Dataset *task) { TaskControl->ShowTask(task); }
+
+bool RightPane::notesPageActive() const { return TaskControl->notesPageActive(); }
+
+bool RightPane::timesheetEditing() const { return timesheet->timesheetEditing(); }
+
+void RightPane::ShowAttachments(Dataset *attachments) { TaskControl->ShowAttachments(attachments); }
+
+bool RightPane::attachmentSelected() const { return TaskControl->attachmentSelected(); }
+
+void RightPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitNotesColumn();
 }
