@@ -267,7 +267,7 @@ void TfraTaskControl::setDataModule(TdmMain *dataModule)
     dm = dataModule;
     if (dm && !Attachments) {
         Attachments = new AttachmentsPanel(*dm, tsAttachments);
-        tsAttachments->layout()->replaceWidget(AttachView, Attachments);
+        delete tsAttachments->layout()->replaceWidget(AttachView, Attachments); // the old item is ours to free
         delete AttachView;
         AttachView = Attachments->AttachView;
         connect(Attachments, &AttachmentsPanel::pageShown, this,
