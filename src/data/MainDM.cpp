@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/Transaction.h"
 #include "platform/Messages.h"
 #include "settings/RegisterUnt.h"
 
@@ -238,7 +239,14 @@ bool TdmMain::findCurrentUser()
         if (People->isEmpty()) {
             // The first login to an empty database makes its first member.
             // Stored as the member rules store a name, so it matches at every login.
-            m_command.execute(QStringLiteral("insert into PERSONS (PRN_NAME) values (:UserName)"), {MemberName(m_user)});
+            // Two first logins at once leave one member: the table is locked
+            // and looked at again, so the second finds the first's row.
+            Transaction tx(m_connection);
+            if (m_connection.engine() == Engine::PostgreSQL)
+                m_command.execute(QStringLiteral("lock table PERSONS in share row exclusive mode"));
+            if (!m_command.selectValue(QStringLiteral("select count(*) from PERSONS")).toInt())
+                m_command.execute(QStringLiteral("insert into PERSONS (PRN_NAME) values (:UserName)"), {MemberName(m_user)});
+            tx.commit();
             People->requery();
         }
         const QVariant id = m_command.selectValue(QStringLiteral("select PRN_ID from PERSONS where PRN_NAME=:UserName"), {m_user});

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/Transaction.h"
 #include "db/Values.h"
 
 #include <QRegularExpression>
@@ -596,16 +597,29 @@ void Dataset::post()
 {
     if (!isEditing())
         return;
-    runHandler(beforePost);
-    if (!isEditing()) // the handler cancelled
-        return;
-    for (const Field *f : m_fieldList)
-        if (f->required && !f->isLookup() && currentValue(f).isNull())
-            throw DbError(QStringLiteral("Field '%1' must have a value.").arg(f->label()));
-    if (m_state == State::Insert)
-        writeInsert();
-    else
-        writeUpdate();
+    try {
+        // The rules and the write are one step: what the rules read of other
+        // rows cannot change before the row is written.
+        Transaction tx(*m_connection);
+        runHandler(beforePost);
+        if (!isEditing()) // the handler cancelled
+            return;
+        for (const Field *f : m_fieldList)
+            if (f->required && !f->isLookup() && currentValue(f).isNull())
+                throw DbError(QStringLiteral("Field '%1' must have a value.").arg(f->label()));
+        if (m_state == State::Insert)
+            writeInsert();
+        else
+            writeUpdate();
+        tx.commit();
+    } catch (Abort &refusal) {
+        if (refusal.afterUndo) {
+            const std::function<void()> show = std::move(refusal.afterUndo);
+            refusal.afterUndo = nullptr;
+            show();
+        }
+        throw;
+    }
     m_rows[rowIndex()] = m_buffer;
     m_buffer.clear();
     invalidateLookupCache();

@@ -26,6 +26,11 @@ public:
     using Row = QVector<QVariant>;
 
     Dataset(Connection *connection, const QString &name, QObject *parent = nullptr);
+
+    // Codes of the DbError a save throws when another console changed or
+    // deleted the row since it was read.
+    static constexpr const char *kConflictCode = "velmora:changed";
+    static constexpr const char *kDeletedCode = "velmora:deleted";
     ~Dataset() override;
 
     Connection *connection() const { return m_connection; }
@@ -148,6 +153,7 @@ private:
     void writeInsert();
     void writeUpdate();
     void writeDelete();
+    [[noreturn]] void raiseWriteConflict();
     void resolveUpdateTable();
     void resolveWriteColumns();
     QString whereKey(QVariantList *values) const;

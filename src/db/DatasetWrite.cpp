@@ -132,22 +132,75 @@ void Dataset::writeUpdate()
     const Row &stored = m_rows[rowIndex()];
     QStringList sets;
     QVariantList values;
+    QStringList unchanged; // what this console read of the changed columns
+    QVariantList readValues;
     for (const Field *f : m_fieldList) {
         if (!belongsToUpdateTable(f))
             continue;
         const QVariant v = m_buffer.value(f->m_column);
-        if (Values::same(v, stored.value(f->m_column)))
+        const QVariant before = stored.value(f->m_column);
+        if (Values::same(v, before))
             continue;
         sets << f->name() + QStringLiteral(" = :") + f->name();
         values << v;
+        if (!before.isValid() || before.isNull()) {
+            unchanged << f->name() + QStringLiteral(" is null");
+        } else {
+            unchanged << f->name() + QStringLiteral(" = :") + f->name();
+            readValues << before;
+        }
     }
     if (sets.isEmpty())
         return;
     const QString where = whereKey(&values);
+    values << readValues;
     Command cmd(*m_connection);
-    const int n = cmd.execute(QStringLiteral("update %1 set %2 where %3").arg(m_updateTable, sets.join(QStringLiteral(", ")), where), values);
+    // Written back only where the row still holds what this console read, so
+    // another console's save in between is never overwritten unseen.
+    const int n = cmd.execute(QStringLiteral("update %1 set %2 where %3 and %4")
+                                  .arg(m_updateTable, sets.join(QStringLiteral(", ")), where,
+                                       unchanged.join(QStringLiteral(" and "))),
+                              values);
     if (n == 0)
-        throw DbError(QStringLiteral("The row could not be saved: another user deleted it meanwhile."));
+        raiseWriteConflict();
+}
+
+void Dataset::raiseWriteConflict()
+{
+    QVariantList keyValues;
+    const QString where = whereKey(&keyValues);
+    QStringList columns;
+    QVector<int> at;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_writable.value(i) || m_columns[i].compare(m_identity, Qt::CaseInsensitive) == 0
+            || m_keyFields.contains(m_columns[i], Qt::CaseInsensitive)) {
+            columns << m_columns[i];
+            at << i;
+        }
+    Command cmd(*m_connection);
+    ResultSet rs = cmd.open(QStringLiteral("select %1 from %2 where %3").arg(columns.join(QStringLiteral(", ")), m_updateTable, where),
+                            keyValues);
+    if (!rs.next())
+        throw DbError(QStringLiteral("The row could not be saved: another user deleted it meanwhile."), QString::fromLatin1(kDeletedCode));
+    // The stored copy becomes what is stored now; the edit stays, so saving
+    // again replaces the other user's values knowingly, Escape takes them.
+    Row &row = m_rows[rowIndex()];
+    QStringList shown;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant now = rs.value(i);
+        if (Values::same(now, row.value(at[i])))
+            continue;
+        row[at[i]] = now;
+        for (const Field *f : m_fieldList)
+            if (f->m_column == at[i] && f->visible && !f->isLookup() && f->kind() != FieldKind::Blob)
+                shown << QStringLiteral("%1: %2").arg(f->label(), now.isNull() || !now.isValid() ? QStringLiteral("(empty)") : now.toString());
+    }
+    invalidateLookupCache();
+    QString text = QStringLiteral("The row was changed by another user meanwhile; your change was not saved.");
+    if (!shown.isEmpty())
+        text += QStringLiteral("\n\nStored now:\n") + shown.join(QLatin1Char('\n'));
+    text += QStringLiteral("\n\nSave again to replace the stored values with yours, or cancel (Esc) to take the stored ones.");
+    throw DbError(text, QString::fromLatin1(kConflictCode));
 }
 
 void Dataset::writeDelete()
