@@ -2,6 +2,7 @@
 
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "db/EngineFailure.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -18,6 +19,9 @@ QString nextConnectionName()
 }
 
 constexpr int kConnectTimeoutSeconds = 5;
+// No statement of this program runs longer; a server that takes longer is
+// taken for one that hangs.
+constexpr int kStatementTimeoutSeconds = 30;
 
 const QString kLostText = QStringLiteral("The connection to the database was lost.");
 
@@ -70,6 +74,8 @@ void Connection::open(const QString &userName, const QString &password)
             throw DbError(QStringLiteral("\"%1\" is not a database file.").arg(path));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
+        // Another console's write is waited for this long, then reported busy.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         break;
     }
     case Engine::PostgreSQL: {
@@ -99,7 +105,10 @@ void Connection::open(const QString &userName, const QString &password)
         }
         // A server that does not answer is given up on within seconds; the
         // window is waiting meanwhile.
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+        // Keepalives find a server that went away while the console was idle.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;"
+                                            "keepalives_interval=10;keepalives_count=3")
+                                 .arg(kConnectTimeoutSeconds));
         break;
     }
     case Engine::None:
@@ -131,6 +140,8 @@ void Connection::open(const QString &userName, const QString &password)
     m_opened = true;
     if (engine == Engine::SQLite)
         run(QStringLiteral("PRAGMA foreign_keys = ON"));
+    else
+        run(QStringLiteral("set statement_timeout = %1").arg(kStatementTimeoutSeconds * 1000));
 }
 
 void Connection::createSQLiteFile(const QString &path)
@@ -160,9 +171,25 @@ void Connection::createSQLiteFile(const QString &path)
         throw DbError(QStringLiteral("The database file \"%1\" could not be created.\n%2").arg(path, failure));
 }
 
+bool Connection::probeWritable()
+{
+    ensureOpen();
+    if (engine() == Engine::SQLite) {
+        // The journal is written beside the file: both must be writable.
+        const QFileInfo file(database().databaseName());
+        return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    }
+    QSqlQuery q(database());
+    countStatement();
+    if (!q.exec(QStringLiteral("select current_setting('transaction_read_only'), has_table_privilege('hours', 'INSERT')")) || !q.next())
+        raise(q);
+    return q.value(0).toString() != QLatin1String("on") && q.value(1).toBool();
+}
+
 void Connection::close()
 {
     m_opened = false;
+    m_readOnly = false;
     for (Dataset *ds : std::as_const(m_datasets))
         ds->close();
     if (QSqlDatabase::contains(m_name)) {
@@ -188,7 +215,14 @@ void Connection::raise(const QSqlQuery &query) const
         const QString engineText = error.databaseText().trimmed();
         throw DbError(engineText.isEmpty() ? kLostText : kLostText + QLatin1Char('\n') + engineText, code);
     }
-    throw DbError::fromSql(error);
+    if (engine() == Engine::PostgreSQL && code == QLatin1String("57014"))
+        throw DbError(EngineFailure::noAnswer(kStatementTimeoutSeconds) + QStringLiteral("\n\n") + error.databaseText().trimmed(), code);
+    const DbError raw = DbError::fromSql(error);
+    // Plain words first; the engine's own text follows for the administrator.
+    const QString plain = EngineFailure::plainWords(engine(), error, query.lastQuery());
+    if (!plain.isEmpty())
+        throw DbError(plain + QStringLiteral("\n\n") + raw.text(), raw.nativeCode());
+    throw raw;
 }
 
 void Connection::ensureOpen() const

@@ -17,6 +17,9 @@ class Connection : public QObject
 {
     Q_OBJECT
 public:
+    // How long a save waits for another console's write on SQLite.
+    static constexpr int kBusyTimeoutMs = 3000;
+
     explicit Connection(QObject *parent = nullptr);
     ~Connection() override;
 
@@ -34,6 +37,14 @@ public:
     // Makes a new, empty SQLite database file, the one place a file is created:
     // opening never creates one. Throws DbError.
     static void createSQLiteFile(const QString &path);
+
+    // Set when the database is found read-only for this user at login: edits
+    // are refused with one message before the user types.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Whether the database takes changes from this user (file and folder
+    // writable; a server not read-only and granting inserts). Throws DbError.
+    bool probeWritable();
 
     Engine engine() const { return m_dialect.engine(); }
     const Dialect &dialect() const { return m_dialect; }
@@ -68,6 +79,7 @@ private:
     QList<Dataset *> m_datasets;
     int m_txDepth = 0;
     bool m_txFailed = false;
+    bool m_readOnly = false;
     bool m_opened = false; // opened by us and not closed since
     mutable quint64 m_statements = 0;
 };

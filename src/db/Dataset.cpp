@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/EngineFailure.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
@@ -550,8 +551,7 @@ void Dataset::edit()
     ensureOpen();
     if (isEditing())
         return;
-    if (m_readOnly)
-        throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
+    refuseReadOnly();
     if (m_view.isEmpty()) {
         insert();
         return;
@@ -566,8 +566,7 @@ void Dataset::insert()
 {
     ensureOpen();
     ensureBrowse();
-    if (m_readOnly)
-        throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
+    refuseReadOnly();
     runHandler(beforeInsert);
     const int at = m_cursor < 0 ? m_view.size() : m_cursor;
     const int rowAt = at < m_view.size() ? m_view[at] : m_rows.size();
@@ -591,6 +590,15 @@ void Dataset::append()
     ensureBrowse();
     m_cursor = -1; // insert() then adds at the end
     insert();
+}
+
+void Dataset::refuseReadOnly() const
+{
+    // A database the user may not write says so once, before any typing.
+    if (m_connection && m_connection->isReadOnly())
+        throw DbError(EngineFailure::readOnly());
+    if (m_readOnly)
+        throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
 }
 
 void Dataset::post()
@@ -656,8 +664,7 @@ void Dataset::remove()
     }
     if (m_view.isEmpty())
         throw DbError(QStringLiteral("%1 has no row to delete.").arg(objectName()));
-    if (m_readOnly)
-        throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
+    refuseReadOnly();
     if (m_state == State::Edit) {
         m_buffer.clear();
         setState(State::Browse);

@@ -135,7 +135,8 @@ private:
     };
 
     void ensureOpen() const;
-    void ensureBrowse();             // posts a pending edit first
+    void ensureBrowse();
+    void refuseReadOnly() const;             // posts a pending edit first
     void fetch();
     void bindFields(const QStringList &columns, const QVector<FieldKind> &kinds);
     void rebuildView();
