@@ -19,9 +19,9 @@ QString nextConnectionName()
 }
 
 constexpr int kConnectTimeoutSeconds = 5;
-// No statement of this program runs longer; a server that takes longer is
-// taken for one that hangs.
-constexpr int kStatementTimeoutSeconds = 30;
+// A server that hangs outright is given up on this long after its own
+// statement timeout would have ended the statement.
+constexpr int kHangGraceSeconds = 2;
 
 const QString kLostText = QStringLiteral("The connection to the database was lost.");
 
@@ -137,11 +137,14 @@ void Connection::open(const QString &userName, const QString &password)
     }
     m_dialect = Dialect(engine);
     m_txDepth = 0;
+    m_lostSaid = false;
     m_opened = true;
     if (engine == Engine::SQLite)
         run(QStringLiteral("PRAGMA foreign_keys = ON"));
-    else
-        run(QStringLiteral("set statement_timeout = %1").arg(kStatementTimeoutSeconds * 1000));
+    else {
+        m_watchdog.attach(database(), m_statementTimeout + kHangGraceSeconds);
+        run(QStringLiteral("set statement_timeout = %1").arg(m_statementTimeout * 1000));
+    }
 }
 
 void Connection::createSQLiteFile(const QString &path)
@@ -181,6 +184,7 @@ bool Connection::probeWritable()
     }
     QSqlQuery q(database());
     countStatement();
+    const StatementWatchdog::Scope watch(m_watchdog);
     if (!q.exec(QStringLiteral("select current_setting('transaction_read_only'), has_table_privilege('hours', 'INSERT')")) || !q.next())
         raise(q);
     return q.value(0).toString() != QLatin1String("on") && q.value(1).toBool();
@@ -188,6 +192,7 @@ bool Connection::probeWritable()
 
 void Connection::close()
 {
+    m_watchdog.detach();
     m_opened = false;
     m_readOnly = false;
     for (Dataset *ds : std::as_const(m_datasets))
@@ -209,14 +214,26 @@ void Connection::raise(const QSqlQuery &query) const
     const QString code = error.nativeErrorCode();
     // 57P01..57P03, 08xxx: the server went away. Qt then reports later failures
     // as "no error" with an empty text.
+    if (m_watchdog.fired()) {
+        // Our own watchdog closed the socket: the server hangs.
+        if (!m_lostSaid) {
+            m_lostSaid = true;
+            emit const_cast<Connection *>(this)->connectionLost();
+        }
+        throw DbError(EngineFailure::noAnswer(m_watchdog.seconds()) + QStringLiteral("\n\n") + kLostText, QStringLiteral("velmora:timeout"));
+    }
     const bool lost = code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08"))
         || (error.type() == QSqlError::NoError && error.text().trimmed().isEmpty()) || !isOpen();
     if (lost) {
+        if (!m_lostSaid) {
+            m_lostSaid = true;
+            emit const_cast<Connection *>(this)->connectionLost();
+        }
         const QString engineText = error.databaseText().trimmed();
         throw DbError(engineText.isEmpty() ? kLostText : kLostText + QLatin1Char('\n') + engineText, code);
     }
     if (engine() == Engine::PostgreSQL && code == QLatin1String("57014"))
-        throw DbError(EngineFailure::noAnswer(kStatementTimeoutSeconds) + QStringLiteral("\n\n") + error.databaseText().trimmed(), code);
+        throw DbError(EngineFailure::noAnswer(m_statementTimeout) + QStringLiteral("\n\n") + error.databaseText().trimmed(), code);
     const DbError raw = DbError::fromSql(error);
     // Plain words first; the engine's own text follows for the administrator.
     const QString plain = EngineFailure::plainWords(engine(), error, query.lastQuery());
@@ -236,6 +253,7 @@ void Connection::run(const QString &sql)
 {
     QSqlQuery q(database());
     countStatement();
+    const StatementWatchdog::Scope watch(m_watchdog);
     if (!q.exec(sql))
         raise(q);
 }

@@ -2,6 +2,7 @@
 
 #include "db/ConnectionString.h"
 #include "db/Dialect.h"
+#include "db/StatementWatchdog.h"
 
 #include <QList>
 #include <QObject>
@@ -46,6 +47,13 @@ public:
     // writable; a server not read-only and granting inserts). Throws DbError.
     bool probeWritable();
 
+    // The longest a statement may run on the server (from the next opening);
+    // past it, and past a short grace for a server that hangs outright, the
+    // user is told the server does not answer.
+    void setStatementTimeout(int seconds) { m_statementTimeout = seconds; }
+    int statementTimeout() const { return m_statementTimeout; }
+    StatementWatchdog &watchdog() const { return m_watchdog; }
+
     Engine engine() const { return m_dialect.engine(); }
     const Dialect &dialect() const { return m_dialect; }
     QSqlDatabase database() const;
@@ -67,6 +75,10 @@ public:
     quint64 statementCount() const { return m_statements; }
     void countStatement() const { ++m_statements; }
 
+signals:
+    // The server went away under an open connection (said once per loss).
+    void connectionLost();
+
 private:
     friend class Dataset;
     void attach(Dataset *dataset);
@@ -80,6 +92,9 @@ private:
     int m_txDepth = 0;
     bool m_txFailed = false;
     bool m_readOnly = false;
+    int m_statementTimeout = 30;
+    mutable StatementWatchdog m_watchdog;
+    mutable bool m_lostSaid = false;
     bool m_opened = false; // opened by us and not closed since
     mutable quint64 m_statements = 0;
 };

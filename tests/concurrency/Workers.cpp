@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace Workers {
 
 namespace {
@@ -140,6 +142,11 @@ QList<QStringList> run(const Plan &plan)
                    QStringLiteral("%1,%2,%3,%4").arg(w).arg(plan.rounds).arg(start).arg(plan.periodMs));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (plan.asNobody)
+            p->setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(3);
+            });
         p->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFilter)});
         processes.push_back(std::move(p));
     }
@@ -175,6 +182,17 @@ bool runWorkerFromEnvironment()
     TdmMain dm;
     if (!dm.Connect(cs, QStringLiteral("ANNA"), QString())) {
         say(QStringLiteral("0 - - error:login:") + messages.texts().join(QLatin1Char(' ')).simplified());
+        return true;
+    }
+    if (role == QLatin1String("readonly")) {
+        say(QStringLiteral("login:") + messages.last());
+        dm.OpenTask(Command(*dm.connection()).selectValue(QStringLiteral("select max(TSK_ID) from TASKS")).toInt());
+        try {
+            dm.Task->edit();
+            say(QStringLiteral("edit:began"));
+        } catch (const DbError &e) {
+            say(QStringLiteral("edit:") + e.text());
+        }
         return true;
     }
     if (role == QLatin1String("book"))

@@ -10,12 +10,13 @@ namespace Workers {
 
 struct Plan
 {
-    QString role;            // "book", "edit", "login"
+    QString role;            // "book", "edit", "login", "readonly"
     QString connectionString;
     int workers = 3;
     int rounds = 50;
     int periodMs = 60;
     QStringList args;        // role's own values (ids, days)
+    bool asNobody = false;   // run as the unprivileged user (the tests may run as root)
 };
 
 // Runs the workers and answers their output lines, one list per worker.
