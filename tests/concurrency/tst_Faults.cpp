@@ -1,6 +1,7 @@
 #include "data/DataFixture.h"
 #include "Workers.h"
 
+#include "db/Blob.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/EngineFailure.h"
@@ -249,6 +250,26 @@ TEST_P(FaultsTest, ALockedOrDamagedSQLiteFileIsSaidInPlainWordsAtLogin)
     messages.clear();
     EXPECT_FALSE(member.Connect(cs(), "ANNA", ""));
     EXPECT_TRUE(messages.last().contains("damaged")) << messages.last().toStdString();
+}
+
+TEST_P(FaultsTest, ADiskThatFillsWhileACopyIsWrittenNamesTheCopyAndTheReason)
+{
+    const int t = task(part(group(project())));
+    QFile source(db().folder() + "/five.bin");
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(QByteArray(5 * 1024 * 1024, 'y'));
+    source.close();
+    const int id = dm.AddAttachment(source.fileName(), t);
+    ASSERT_GT(id, 0);
+    QFile full("/dev/full");
+    if (!full.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "no /dev/full here";
+    try {
+        Blob::load(*dm.connection(), "ATTACHMENTS", "ATM_BLOB", "ATM_ID", id, full);
+        ADD_FAILURE() << "wrote to a full disk";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().startsWith("\"/dev/full\" cannot be written: the disk is full")) << e.text().toStdString();
+    }
 }
 
 VELMORA_INSTANTIATE_ENGINES(FaultsTest);
