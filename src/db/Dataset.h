@@ -154,7 +154,9 @@ private:
     void writeInsert();
     void writeUpdate();
     void writeDelete();
-    [[noreturn]] void raiseWriteConflict();
+    bool tryUpdate();
+    bool reconcileWithStored();
+    [[noreturn]] void raiseWriteConflict(const QStringList &shown);
     void resolveUpdateTable();
     void resolveWriteColumns();
     QString whereKey(QVariantList *values) const;

@@ -128,6 +128,16 @@ void Dataset::writeInsert()
 
 void Dataset::writeUpdate()
 {
+    // A second try only after the stored row was found to hold, in every
+    // changed column, either what was read or what is being written.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (tryUpdate() || !reconcileWithStored())
+            return;
+    raiseWriteConflict({});
+}
+
+bool Dataset::tryUpdate()
+{
     resolveWriteColumns();
     const Row &stored = m_rows[rowIndex()];
     QStringList sets;
@@ -151,7 +161,7 @@ void Dataset::writeUpdate()
         }
     }
     if (sets.isEmpty())
-        return;
+        return true;
     const QString where = whereKey(&values);
     values << readValues;
     Command cmd(*m_connection);
@@ -161,11 +171,10 @@ void Dataset::writeUpdate()
                                   .arg(m_updateTable, sets.join(QStringLiteral(", ")), where,
                                        unchanged.join(QStringLiteral(" and "))),
                               values);
-    if (n == 0)
-        raiseWriteConflict();
+    return n > 0;
 }
 
-void Dataset::raiseWriteConflict()
+bool Dataset::reconcileWithStored()
 {
     QVariantList keyValues;
     const QString where = whereKey(&keyValues);
@@ -186,16 +195,32 @@ void Dataset::raiseWriteConflict()
     // again replaces the other user's values knowingly, Escape takes them.
     Row &row = m_rows[rowIndex()];
     QStringList shown;
+    bool harmless = true;
     for (int i = 0; i < columns.size(); ++i) {
         const QVariant now = rs.value(i);
-        if (Values::same(now, row.value(at[i])))
+        const QVariant read = row.value(at[i]);
+        if (Values::same(now, read))
             continue;
+        const QVariant mine = m_buffer.value(at[i]);
+        if (Values::same(read, mine))
+            m_buffer[at[i]] = now; // a column this edit leaves alone takes theirs
+        else if (!Values::same(now, mine))
+            harmless = false; // both changed it: theirs would be lost
+        // (stored already as this edit has it, by another console or this
+        // one renaming in the tree: nothing of theirs is lost)
         row[at[i]] = now;
         for (const Field *f : m_fieldList)
             if (f->m_column == at[i] && f->visible && !f->isLookup() && f->kind() != FieldKind::Blob)
                 shown << QStringLiteral("%1: %2").arg(f->label(), now.isNull() || !now.isValid() ? QStringLiteral("(empty)") : now.toString());
     }
     invalidateLookupCache();
+    if (harmless)
+        return true;
+    raiseWriteConflict(shown);
+}
+
+void Dataset::raiseWriteConflict(const QStringList &shown)
+{
     QString text = QStringLiteral("The row was changed by another user meanwhile; your change was not saved.");
     if (!shown.isEmpty())
         text += QStringLiteral("\n\nStored now:\n") + shown.join(QLatin1Char('\n'));

@@ -116,6 +116,34 @@ TEST_P(TwoConsolesTest, AnEditOfARowAnotherConsoleChangedIsToldShownAndOfferedAg
     }
 }
 
+TEST_P(TwoConsolesTest, SavingAgainAfterAConflictKeepsTheOtherConsolesChangesOfColumnsLeftAlone)
+{
+    const int t = task(partId, {{}, me});
+    dm.OpenTask(t);
+    other.OpenTask(t);
+    // Another console changes the estimate and the description, this one only the description.
+    other.Task->edit();
+    other.Task->fieldByName("TSK_ESTIMATEHOURS")->setValue(7.5);
+    other.Task->fieldByName("TSK_DESC")->setValue("theirs");
+    other.Task->post();
+    dm.Task->edit();
+    dm.Task->fieldByName("TSK_DESC")->setValue("mine");
+    EXPECT_THROW(dm.Task->post(), DbError);
+    EXPECT_NO_DB_ERROR(dm.Task->post());
+    EXPECT_EQ(value("select TSK_DESC from TASKS where TSK_ID = :T", {t}).toString(), "mine");
+    EXPECT_EQ(value("select TSK_ESTIMATEHOURS from TASKS where TSK_ID = :T", {t}).toDouble(), 7.5);
+
+    // Two consoles storing the same value meet no conflict, and the rest is written.
+    dm.OpenTask(t);
+    other.OpenTask(t);
+    save(other.Task, "TSK_DESC", "same");
+    dm.Task->edit();
+    dm.Task->fieldByName("TSK_DESC")->setValue("same");
+    dm.Task->fieldByName("TSK_ESTIMATEHOURS")->setValue(2.0);
+    EXPECT_NO_DB_ERROR(dm.Task->post());
+    EXPECT_EQ(value("select TSK_ESTIMATEHOURS from TASKS where TSK_ID = :T", {t}).toDouble(), 2.0);
+}
+
 TEST_P(TwoConsolesTest, AnEditOfARowAnotherConsoleDeletedSaysSo)
 {
     const int t = task(partId, {{}, me});
