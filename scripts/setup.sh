@@ -43,6 +43,10 @@ packages=(
   breeze-icon-theme libqt6svg6
   # a font with Arial's measures for the reports
   fonts-liberation2
+  # file-type icons of the attachments list
+  adwaita-icon-theme
+  # a second RTF reader that checks the notes we write
+  unrtf
 )
 
 missing=()

@@ -232,8 +232,10 @@ if [[ ! -f build-asan/build.ninja ]]; then
   say "configuring build-asan/ (AddressSanitizer, UBSan)"
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
-    "-DCMAKE_CXX_FLAGS=$san_flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+  # -O1 with line tables only: reports keep their file and line, and the second
+  # build costs far less than an optimised one with full debug information.
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=None "${launcher[@]}" \
+    "-DCMAKE_CXX_FLAGS=-O1 -g1 $san_flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 fi
 say "building build-asan/"
 cmake --build build-asan -j "$(nproc 2>/dev/null || echo 2)"

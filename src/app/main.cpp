@@ -3,6 +3,8 @@
 #include "ui/main/AboutForm.h"
 #include "ui/main/MainForm.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/review/ApprovingForm.h"
+#include "ui/review/AssigmentsForm.h"
 
 #include <QApplication>
 
@@ -26,7 +28,10 @@ int main(int argc, char **argv)
     auto frmMain = std::make_unique<TfrmMain>();
     auto dmMain = std::make_unique<TdmMain>();
     frmMain->setDataModule(dmMain.get());
-    // The assignments and quick approve windows join here, hidden, once they exist.
+    // Children of the main window, so they stay over it; hidden until asked for.
+    auto *frmAssiments = new TfrmAssiments(dmMain.get(), frmMain.get());
+    auto *frmApprove = new TfrmApprove(dmMain.get(), frmMain.get());
+    frmMain->setReviewWindows(frmAssiments, frmApprove);
 
     splash.reset();
     frmMain->show();

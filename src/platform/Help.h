@@ -16,6 +16,10 @@ public:
         Filter = 85,
         TaskDetails = 100,
         TimesheetGrid = 130,
+        Types = 80,
+        Members = 90,
+        Assignments = 110,
+        QuickApprove = 120,
     };
 
     virtual ~Help() = default;

@@ -1,6 +1,8 @@
 #include "platform/QtPlatform.h"
 
 #include "platform/QtConnectionEditor.h"
+#include "platform/QtFileIcons.h"
+#include "platform/QtFontDialog.h"
 #include "platform/QtHelp.h"
 #include "platform/QtMessages.h"
 
@@ -36,4 +38,8 @@ void installQtPlatform()
     Shell::setInstance(&shell);
     Help::setInstance(&help);
     ConnectionEditor::setInstance(&connectionEditor);
+    static QtFileIcons fileIcons;
+    static QtFontDialog fontDialog;
+    FileIcons::setInstance(&fileIcons);
+    FontDialog::setInstance(&fontDialog);
 }

@@ -410,8 +410,8 @@ TEST_P(StructureTest, LocatingATaskFindsItsProjectAndMakesItsTypeVisible)
 TEST_P(StructureTest, ANameWithANulCharacterIsRefusedWithAClearMessage)
 {
     const int p = project("KEEP");
-    // Past the width check on SQLite, a syntax error quoting the statement on PostgreSQL.
-    const QString name = QString("AB") + QChar(0) + QString(40, 'x');
+    // SQLite would store it cut at the NUL; PostgreSQL answers with a syntax error quoting the statement.
+    const QString name = QString("AB") + QChar(0) + QString(20, 'x');
     EXPECT_FALSE(dm.RenameProject(p, name));
     EXPECT_EQ(dm.CreateProject(name), 0);
     ASSERT_EQ(messages.shown.size(), 2);

@@ -68,14 +68,16 @@ public:
         captions << caption;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
-    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    QString saveFileName(QWidget *, const QString &caption, const QString &startPath, const QString &) override
     {
         captions << caption;
+        startPaths << startPath;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 
     QStringList answers;  // file names; "" or running out means cancelled
     QStringList captions;
+    QStringList startPaths; // of the save dialogs
 };
 
 class ScriptedShell : public Shell

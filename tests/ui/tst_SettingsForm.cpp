@@ -128,8 +128,9 @@ TEST_F(SettingsFormTest, ANameWithAnEqualsSignOrABlankNameIsRefused)
         editor.answers = QStringList{C};
         TfrmSettings s;
         s.cmbConnects->setEditText(c.name);
-        if (c.name.trimmed().isEmpty())
+        if (c.name.trimmed().isEmpty()) {
             EXPECT_FALSE(s.btnAdd->isEnabled()) << "blanks name nothing";
+        }
         s.btnAdd->setEnabled(true); // the guard holds even so
         s.btnAdd->click();
         EXPECT_TRUE(editor.given.isEmpty()) << "the editor is not opened";

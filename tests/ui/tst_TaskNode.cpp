@@ -1,6 +1,8 @@
 #include "TreeFixture.h"
 
 #include "ui/main/MainPanes.h"
+#include "ui/main/NotesToolBar.h"
+#include "ui/task/AttachmentsPanel.h"
 #include "ui/task/TaskFrame.h"
 #include "ui/widgets/DbEdit.h"
 #include "ui/widgets/DbRichEdit.h"
@@ -8,6 +10,10 @@
 #include "ui/widgets/DbNavigator.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -57,6 +63,12 @@ protected:
         select(node(ProjectTree::Task, taskId));
     }
 
+    bool pageShown(QWidget *page) const
+    {
+        return frame()->PageControl->isTabVisible(frame()->PageControl->indexOf(page));
+    }
+
+    ScriptedFileDialogs files;
     int projectId = 0, partId = 0, first = 0, second = 0;
 };
 
@@ -150,6 +162,69 @@ TEST_P(TaskNodeTest, RefreshWithAPendingTaskEditSavesItOrSaysWhyNot)
     EXPECT_EQ(dm.Task->state(), Dataset::State::Browse);
     EXPECT_EQ(value("select TSK_ISSUEDATE from TASKS where TSK_ID = :T", {second}).toDate(),
               QDate::currentDate().addDays(-30));
+}
+
+TEST_P(TaskNodeTest, AttachingShowsThePageAndRemovingAsksFirst)
+{
+    click(first);
+    EXPECT_FALSE(pageShown(frame()->tsAttachments)) << "a task without attachments";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("spec sheet.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("contents");
+    f.close();
+
+    files.answers << path;
+    tree()->setFocus();
+    form->UpdateActions();
+    ASSERT_TRUE(form->cmdAttach->isEnabled());
+    form->cmdAttach->trigger();
+    EXPECT_EQ(count("select count(*) from ATTACHMENTS where ATM_TASKID = :T", {first}), 1);
+    EXPECT_TRUE(pageShown(frame()->tsAttachments));
+    EXPECT_EQ(frame()->PageControl->currentWidget(), frame()->tsAttachments);
+    ASSERT_EQ(frame()->AttachView->count(), 1);
+    EXPECT_EQ(frame()->AttachView->item(0)->text(), "spec sheet.txt");
+    EXPECT_TRUE(form->pnlRight->attachmentSelected());
+
+    // Another node without attachments hides the page; coming back shows it.
+    click(second);
+    EXPECT_FALSE(pageShown(frame()->tsAttachments));
+    click(first);
+    ASSERT_TRUE(pageShown(frame()->tsAttachments));
+
+    frame()->AttachView->setCurrentRow(0);
+    messages.answers = {false, true};
+    form->UpdateActions();
+    form->cmdDetach->trigger();
+    EXPECT_EQ(count("select count(*) from ATTACHMENTS"), 1);
+    form->cmdDetach->trigger();
+    EXPECT_EQ(count("select count(*) from ATTACHMENTS"), 0);
+    EXPECT_EQ(messages.texts().value(0), "Delete the attachment \"spec sheet.txt\"?");
+}
+
+TEST_P(TaskNodeTest, TheNotesToolbarFormatsTheNotesOfTheShownTask)
+{
+    click(first);
+    form->cmdNotes->trigger();
+    auto *toolbar = form->pnlRight->toolNotes;
+    EXPECT_FALSE(toolbar->isHidden());
+    keys("Call Bob");
+    frame()->Editor->selectAll();
+    toolbar->btnBold->click();
+    EXPECT_EQ(dm.Task->state(), Dataset::State::Edit);
+    click(second);
+    const QByteArray rtf = value("select TSK_NOTES from TASKS where TSK_ID = :T", {first}).toByteArray();
+    EXPECT_TRUE(rtf.contains("\\b")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("Call Bob"));
+    EXPECT_TRUE(toolbar->isHidden()) << "a task without notes shows no notes page and no toolbar";
+
+    // Showing the task page hides the toolbar; the notes page brings it back.
+    click(first);
+    frame()->PageControl->setCurrentWidget(frame()->tsNotes);
+    EXPECT_FALSE(toolbar->isHidden());
+    frame()->PageControl->setCurrentWidget(frame()->tsTask);
+    EXPECT_TRUE(toolbar->isHidden());
 }
 
 VELMORA_INSTANTIATE_ENGINES(TaskNodeTest);

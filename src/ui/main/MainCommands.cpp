@@ -53,6 +53,8 @@ void TfrmMain::createActions()
     actsMain->setHandler(cmdConnect, [this] { cmdConnectExecute(); });
     actsMain->setHandler(cmdSettings, [this] { cmdSettingsExecute(); });
     actsMain->setHandler(cmdReports, [this] { TfrmReports::execute(dm, this); });
+    actsMain->setHandler(cmdPeople, [this] { cmdPeopleExecute(); });
+    actsMain->setHandler(cmdTypes, [this] { cmdTypesExecute(); });
 
     auto browse = [this] { return m_browseCommands; };
     actsMain->setRule(cmdFilter, browse);

@@ -13,8 +13,11 @@
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/main/NodePanes.h"
+#include "ui/main/NotesToolBar.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/review/ReviewWindow.h"
+#include "ui/task/AttachmentsPanel.h"
 #include "ui/task/TaskFrame.h"
 #include "ui/widgets/DbGrid.h"
 #include "ui/widgets/DbNavigator.h"
@@ -59,7 +62,21 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     toolNotes = pnlRight->toolNotes;
     TaskControl = pnlRight->TaskControl;
 
-    actsMain->setHandler(cmdNotes, [this] { pnlRight->TaskControl->EditNotes(); });
+    actsMain->setHandler(cmdNotes, [this] {
+        pnlRight->TaskControl->EditNotes();
+        toolNotes->show();
+    });
+    actsMain->setHandler(cmdAttach, [this] {
+        if (CurrentTaskID != 0 && pnlRight->TaskControl->Attachments)
+            pnlRight->TaskControl->Attachments->AttachFile(CurrentTaskID);
+    });
+    actsMain->setHandler(cmdDetach, [this] {
+        if (pnlRight->TaskControl->Attachments)
+            pnlRight->TaskControl->Attachments->RemoveAttachment();
+    });
+    // The notes' shortcuts reach the editor from any control; Ctrl+V is Approve's while it is enabled.
+    addActions(pnlRight->toolNotes->actsNotes);
+    pnlRight->toolNotes->yieldPasteTo(cmdApprove);
 
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
@@ -109,6 +126,12 @@ void TfrmMain::setReviewWindows(QWidget *assignments, QWidget *approve)
 {
     frmAssiments = assignments;
     frmApprove = approve;
+    // The review windows reach the tree through these two calls only.
+    for (QWidget *w : {assignments, approve})
+        if (auto *review = qobject_cast<ReviewWindow *>(w)) {
+            review->LocateTask = [this](int taskId) { LocateTask(taskId); };
+            review->RefreshSelection = [this] { RefreshSelection(); };
+        }
     actsMain->setHandler(cmdAssigments, [this] {
         if (frmAssiments && connected()) {
             frmAssiments->show();

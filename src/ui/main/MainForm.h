@@ -50,6 +50,8 @@ public:
     // --- Commands ------------------------------------------------------------
     void cmdConnectExecute();
     void cmdSettingsExecute();
+    void cmdPeopleExecute();
+    void cmdTypesExecute();
     void btnHelpClick();
     void btnAboutClick();
 
@@ -158,6 +160,7 @@ private:
     bool m_browseCommands = false;
     bool m_managerCommands = false;
     bool m_shown = false;
+    bool m_typesOpen = false;
     // IsManager may run a query: asked once per pass over the rules.
     std::optional<bool> m_managerThisPass;
     bool m_inPass = false;

@@ -4,11 +4,13 @@
 
 #include "platform/Help.h"
 #include "ui/main/HelpContext.h"
+#include "ui/main/NotesToolBar.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/TimesheetPane.h"
 #include "ui/task/TaskFrame.h"
 #include "ui/widgets/DbGrid.h"
 #include "ui/widgets/DbNavigator.h"
+#include "ui/widgets/DbRichEdit.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -66,7 +68,7 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
     pnlMid->setFixedHeight(qMax(px(this, 26), fontMetrics().height() + 10));
     grdTimesheet = timesheet->grdTimesheet;
     navTimesheet = timesheet->navTimesheet;
-    toolNotes = new QToolBar(pnlMid);
+    toolNotes = new NotesToolBar(pnlMid);
     toolNotes->setObjectName(QStringLiteral("toolNotes"));
     toolNotes->hide();
     auto *mid = new QHBoxLayout(pnlMid);
@@ -77,6 +79,11 @@ RightPane::RightPane(QWidget *parent) : QWidget(parent)
 
     TaskControl = new TfraTaskControl(this);
     TaskControl->setFrameShape(QFrame::StyledPanel);
+    // The notes toolbar acts on the notes editor and is there while its page is.
+    toolNotes->setEditor(TaskControl->Editor);
+    toolNotes->setEditStarter([this] { return TaskControl->startNotesEdit(); });
+    connect(TaskControl, &TfraTaskControl::pageChanged, this,
+            [this] { toolNotes->TaskControlPageControlChange(TaskControl->notesPageActive()); });
     TaskControl->setFixedHeight(px(this, 152));
 
     auto *layout = new QVBoxLayout(this);
@@ -110,6 +117,10 @@ void RightPane::ShowTask(Dataset *task) { TaskControl->ShowTask(task); }
 bool RightPane::notesPageActive() const { return TaskControl->notesPageActive(); }
 
 bool RightPane::timesheetEditing() const { return timesheet->timesheetEditing(); }
+
+void RightPane::ShowAttachments(Dataset *attachments) { TaskControl->ShowAttachments(attachments); }
+
+bool RightPane::attachmentSelected() const { return TaskControl->attachmentSelected(); }
 
 void RightPane::resizeEvent(QResizeEvent *event)
 {

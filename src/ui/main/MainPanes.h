@@ -6,6 +6,7 @@
 
 class DbGrid;
 class DbNavigator;
+class NotesToolBar;
 class ProjectTree;
 class QComboBox;
 class QFrame;
@@ -46,12 +47,14 @@ public:
     void ShowTask(Dataset *task) override;
     bool notesPageActive() const override;
     bool timesheetEditing() const override;
+    void ShowAttachments(Dataset *attachments) override;
+    bool attachmentSelected() const override;
 
     TimesheetPane *timesheet;
     DbGrid *grdTimesheet;
     QWidget *pnlMid;
     DbNavigator *navTimesheet;
-    QToolBar *toolNotes;
+    NotesToolBar *toolNotes;
     TfraTaskControl *TaskControl;
 
 protected:

@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "ui/main/HelpContext.h"
 #include "ui/main/ToolIcons.h"
+#include "ui/task/AttachmentsPanel.h"
 #include "ui/widgets/DataSource.h"
 #include "ui/widgets/DbDatePicker.h"
 #include "ui/widgets/DbEdit.h"
@@ -91,9 +92,8 @@ TfraTaskControl::TfraTaskControl(QWidget *parent) : QFrame(parent)
     notes->setContentsMargins(0, 0, 0, 0);
     notes->addWidget(Editor);
 
-    // The attachments list belongs to the attachments panel, which fills it.
+    // Stands in for the attachments panel until the data module arrives.
     AttachView = new QListWidget(tsAttachments);
-    AttachView->setObjectName(QStringLiteral("AttachView"));
     auto *attachments = new QVBoxLayout(tsAttachments);
     attachments->setContentsMargins(0, 0, 0, 0);
     attachments->addWidget(AttachView);
@@ -265,6 +265,16 @@ QString TfraTaskControl::stillThere(const QString &table, const QString &key, co
 void TfraTaskControl::setDataModule(TdmMain *dataModule)
 {
     dm = dataModule;
+    if (dm && !Attachments) {
+        Attachments = new AttachmentsPanel(*dm, tsAttachments);
+        delete tsAttachments->layout()->replaceWidget(AttachView, Attachments); // the old item is ours to free
+        delete AttachView;
+        AttachView = Attachments->AttachView;
+        Attachments->InitAttachmentIcons();
+        connect(Attachments, &AttachmentsPanel::pageShown, this, [this](bool shown) { setPageVisible(tsAttachments, shown); });
+        connect(Attachments, &AttachmentsPanel::pageActivated, this,
+                [this] { PageControl->setCurrentWidget(tsAttachments); });
+    }
     dsPeople->setDataset(dm ? dm->People : nullptr);
     dsTypes->setDataset(dm ? dm->Types : nullptr);
     cmbAssignTo->setListSource(dsPeople->dataset(), QStringLiteral("PRN_ID"), QStringLiteral("PRN_NAME"));
@@ -285,6 +295,26 @@ void TfraTaskControl::setDataModule(TdmMain *dataModule)
 Dataset *TfraTaskControl::task() const
 {
     return dsTask->dataset();
+}
+
+void TfraTaskControl::ShowAttachments(Dataset *attachments)
+{
+    if (Attachments)
+        Attachments->ShowAttachments(attachments);
+    else
+        setPageVisible(tsAttachments, false);
+}
+
+bool TfraTaskControl::attachmentSelected() const
+{
+    return Attachments && Attachments->selectedId() != 0;
+}
+
+bool TfraTaskControl::startNotesEdit()
+{
+    if (!dsTask->hasCurrentRow() || Editor->isReadOnly())
+        return false;
+    return DataSource::attempt([this] { dsTask->edit(); }) && dsTask->isEditing();
 }
 
 void TfraTaskControl::setPageVisible(QWidget *page, bool visible)

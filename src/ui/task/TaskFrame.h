@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+class AttachmentsPanel;
 class Dataset;
 class DataSource;
 class DbDatePicker;
@@ -43,6 +44,13 @@ public:
     QTextCharFormat CurrentTextAttributes() const;
     Dataset *task() const;
 
+    // The attachments of the selected node; the panel comes with the data module.
+    void ShowAttachments(Dataset *attachments);
+    bool attachmentSelected() const;
+    // For the notes toolbar: puts the record into editing; false without a
+    // record or for a member, whose notes are read-only.
+    bool startNotesEdit();
+
     // --- Controls --------------------------------------------------------------
     DataSource *dsTask, *dsTypes, *dsPeople;
     QTabWidget *PageControl;
@@ -54,6 +62,7 @@ public:
     QCheckBox *chkApprove;
     QSlider *progComplete;
     DbRichEdit *Editor;
+    AttachmentsPanel *Attachments = nullptr;
     QListWidget *AttachView;
     QLabel *laAssignTo, *laEstimateDate, *laIssuedBy, *laIssuedDate, *laHours, *laComplete, *laType;
 

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "rtf/RtfLexer.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <vector>
+
+class QTextDocument;
+
+namespace Rtf {
+
+// Builds a QTextDocument from RTF tokens: character formatting, paragraph
+// alignment and lists; everything else is read past.
+class Reader
+{
+public:
+    explicit Reader(QTextDocument *document);
+    void read(const QByteArray &rtf);
+
+private:
+    enum class Destination { Text, Skip, FontTable, ColorTable, ListTable, ListOverrides, Bullet };
+    enum class ListKind { None, Bullet, Numbered };
+
+    struct Group
+    {
+        Destination destination = Destination::Text;
+        int font = -1;
+        int halfPoints = 24;
+        bool bold = false, italic = false, underline = false, strike = false;
+        bool hidden = false; // \v: field codes and the like, not for the reader
+        int color = 0;
+        int unicodeSkip = 1;
+    };
+    struct Font
+    {
+        QString name;
+        int codePage = 0;
+    };
+
+    void openGroup();
+    void closeGroup();
+    void word(const Token &token);
+    bool destination(const QByteArray &word, bool starred);
+    void formatting(const QByteArray &word, bool hasParam, int param);
+    void symbol(char c);
+    void bytes(const QByteArray &data);
+    void unicode(int value);
+    void character(QChar c);
+    void tableWord(const QByteArray &word, bool hasParam, int param);
+    void tableText(const QByteArray &data);
+
+    void flushBytes();
+    void flushText();
+    void endParagraph();
+    void applyParagraph();
+    QTextCharFormat charFormat() const;
+    int codePage() const;
+
+    Group &top() { return m_groups.back(); }
+    const Group &top() const { return m_groups.back(); }
+
+    QTextDocument *m_document;
+    QTextCursor m_cursor;
+    std::vector<Group> m_groups;
+    int m_excessDepth = 0;     // groups past the depth limit, counted but not kept
+    bool m_groupStart = false; // the next word opens a group
+    bool m_starred = false;    // \* seen: an unknown destination is skipped
+    int m_skipChars = 0;       // fallback characters after \u still to drop
+
+    QByteArray m_bytes;        // undecoded bytes of the current run
+    QString m_text;            // decoded text not yet in the document
+    bool m_blockPending = false;
+
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = -1;
+    QHash<int, Font> m_fonts;
+    int m_tableFont = 0;       // the font table entry being read
+    QByteArray m_tableName;
+    QList<QColor> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+
+    // List table: the number format of each list's first level, and which
+    // list each \ls override names.
+    int m_levelFormat = -1;
+    int m_listId = 0;
+    QHash<int, int> m_listFormats;
+    QHash<int, ListKind> m_overrides;
+
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    ListKind m_list = ListKind::None;
+};
+
+} // namespace Rtf

@@ -1,0 +1,235 @@
+#include "RtfTestUtil.h"
+
+#include <QFile>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(VELMORA_RTF_DATA "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// The character format at the first occurrence of a text.
+QTextCharFormat formatOf(QTextDocument &document, const QString &text)
+{
+    QTextCursor found = document.find(text);
+    EXPECT_FALSE(found.isNull()) << text.toStdString();
+    found.setPosition(found.selectionStart() + 1);
+    return found.charFormat();
+}
+
+QTextBlock blockOf(QTextDocument &document, const QString &text)
+{
+    return document.find(text).block();
+}
+
+TEST(RtfFixtures, LibreOfficeDocumentReadsWithTextAndAttributes)
+{
+    QTextDocument d;
+    Rtf::read(fixture("libreoffice-notes.rtf"), &d);
+    const QString text = d.toPlainText();
+    EXPECT_EQ(text,
+              "Release checklist\n"
+              "Plain, bold, italic, underlined and red text.\n"
+              "Right aligned mono\n"
+              "First bullet\nSecond bullet\n"
+              "Languages: Привет мир, Καλημέρα, Grüße, 日本語, price 5 €");
+
+    EXPECT_EQ(formatOf(d, "checklist").fontFamilies().toStringList(), QStringList{"DejaVu Serif"});
+    EXPECT_EQ(formatOf(d, "checklist").fontPointSize(), 16);
+    EXPECT_EQ(formatOf(d, "checklist").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(d, "bold").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(d, "Plain").fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatOf(d, "Plain").fontPointSize(), 11);
+    EXPECT_TRUE(formatOf(d, "italic").fontItalic());
+    EXPECT_TRUE(formatOf(d, "underlined").fontUnderline());
+    EXPECT_FALSE(formatOf(d, " and ").fontUnderline());
+    EXPECT_EQ(formatOf(d, "red").foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(formatOf(d, "mono").fontFamilies().toStringList(), QStringList{"DejaVu Sans Mono"});
+
+    EXPECT_EQ(blockOf(d, "checklist").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(blockOf(d, "mono").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(blockOf(d, "Plain").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QTextList *bullets = blockOf(d, "First bullet").textList();
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_EQ(bullets->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(blockOf(d, "Second bullet").textList(), bullets);
+    EXPECT_EQ(blockOf(d, "Languages").textList(), nullptr);
+}
+
+TEST(RtfFixtures, AbiWordDocumentReadsWithTextAndAttributes)
+{
+    QTextDocument d;
+    Rtf::read(fixture("abiword-notes.rtf"), &d);
+    EXPECT_EQ(d.toPlainText().trimmed(),
+              "Release checklist\n"
+              "Plain, bold, italic, underlined and red text.\n"
+              "Right aligned mono\n"
+              "First bullet\nSecond bullet\n"
+              "Languages: Привет мир, Καλημέρα, Grüße, 日本語, price 5 €");
+    EXPECT_EQ(formatOf(d, "checklist").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(d, "checklist").fontPointSize(), 16);
+    EXPECT_EQ(formatOf(d, "Plain").fontFamilies().toStringList(), QStringList{"DejaVu Sans"});
+    EXPECT_EQ(formatOf(d, "Plain").fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatOf(d, "bold").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOf(d, "italic").fontItalic());
+    EXPECT_TRUE(formatOf(d, "underlined").fontUnderline());
+    EXPECT_EQ(formatOf(d, "red").foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(blockOf(d, "checklist").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(blockOf(d, "mono").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QTextList *bullets = blockOf(d, "First bullet").textList();
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_EQ(bullets->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(blockOf(d, "Second bullet").textList(), bullets);
+    EXPECT_EQ(blockOf(d, "Languages").textList(), nullptr);
+}
+
+TEST(RtfFixtures, PandocDocumentReadsWithTextAndAttributes)
+{
+    QTextDocument d;
+    Rtf::read(fixture("pandoc-notes.rtf"), &d);
+    const QString text = d.toPlainText();
+    EXPECT_TRUE(text.startsWith("Release checklist\nPlain, bold, italic text.\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("First bullet")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("Languages: Привет мир, Καλημέρα, Grüße, 日本語, price 5 €")) << text.toStdString();
+    EXPECT_EQ(formatOf(d, "bold").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOf(d, "italic").fontItalic());
+    EXPECT_EQ(formatOf(d, "Plain").fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatOf(d, "Plain").fontFamilies().toStringList(), QStringList{"Helvetica"});
+}
+
+struct TextCase
+{
+    const char *name;
+    const char *rtf;
+    const char *text; // UTF-8
+};
+
+class RtfText : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(RtfText, ReadsTheText)
+{
+    EXPECT_EQ(readText(GetParam().rtf).toStdString(), std::string(GetParam().text));
+}
+
+const TextCase textCases[] = {
+    {"ansi1252", "{\\rtf1\\ansi Gr\\'fc\\'dfe \\'80 \\'93q\\'94}", "Grüße € “q”"},
+    {"ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}", "Привет"},
+    {"ansicpg1253", "{\\rtf1\\ansi\\ansicpg1253 \\'ca\\'e1\\'eb\\'e7}", "Καλη"},
+    {"charsetOfFont", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial CYR;}}\\f0 a\\'e9 {\\f1 \\'e4\\'e0}}",
+     "aé да"},
+    {"doubleByteCodePage", "{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b}", "日本"},
+    {"rawHighBytes", "{\\rtf1\\ansi caf\xe9}", "café"},
+    {"unicodeWithFallback", "{\\rtf1\\ansi\\uc1 \\u1044?\\u1072? ok}", "Да ok"},
+    {"unicodeNegative", "{\\rtf1\\ansi \\u-3913?}", "\xef\x82\xb7"},
+    {"unicodeFallbackHex", "{\\rtf1\\ansi \\u8364\\'80 euro}", "€ euro"},
+    {"unicodeSkipTwo", "{\\rtf1\\ansi\\uc2 \\u1044\\'c4\\'c4x}", "Дx"},
+    {"unicodeSkipNone", "{\\rtf1\\ansi\\uc0 \\u1044 x}", "Дx"},
+    {"skipEndsAtGroup", "{\\rtf1\\ansi\\uc3 {\\u1044 }x}", "Дx"},
+    {"surrogatePair", "{\\rtf1\\ansi \\u-10179?\\u-8704?}", "😀"},
+    {"unknownWordsIgnored", "{\\rtf1\\ansi\\frobnicate42 a\\zork b}", "ab"},
+    {"unknownStarredDestinationSkipped", "{\\rtf1\\ansi a{\\*\\secretstuff hidden {nested}}b}", "ab"},
+    {"knownDestinationsSkipped", "{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}{\\header H}x}", "x"},
+    {"fieldResultKept", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}", "link"},
+    {"escapes", "{\\rtf1 \\{\\}\\\\\\~\\tab\\line\\emdash\\bullet}", "{}\\\xc2\xa0\t\xe2\x80\xa8\xe2\x80\x94\xe2\x80\xa2"},
+    {"binarySkipped", "{\\rtf1 a{\\*\\blob\\bin4 }}}}}b}", "ab"},
+    {"binaryInText", "{\\rtf1 a\\bin3 xyzb}", "ab"},
+    {"lineBreaksInSourceIgnored", "{\\rtf1 one\r\ntwo\\\npar}", "onetwo\xe2\x80\xa9par"},
+    {"hiddenTextLeftOut", "{\\rtf1 shown{\\v hidden \\u1044?}\\v also\\v0  again\\plain}", "shown again"},
+    {"notRtfAtAll", "just text, not rtf", "just text, not rtf"},
+    {"stopsAtDocumentEnd", "{\\rtf1 kept}trailing junk", "kept"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfText, ::testing::ValuesIn(textCases),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+TEST(RtfReader, ResetsAndGroupsScopeCharacterFormat)
+{
+    QTextDocument d;
+    Rtf::read("{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\b bold{\\i both}\\b0  {\\cf1\\ul green}\\plain\\fs40  big}", &d);
+    EXPECT_EQ(formatOf(d, "bold").fontWeight(), QFont::Bold);
+    EXPECT_FALSE(formatOf(d, "bold").fontItalic());
+    EXPECT_TRUE(formatOf(d, "both").fontItalic());
+    EXPECT_EQ(formatOf(d, "both").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(d, "green").foreground().color(), QColor(0, 128, 0));
+    EXPECT_TRUE(formatOf(d, "green").fontUnderline());
+    EXPECT_EQ(formatOf(d, "green").fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatOf(d, "big").fontPointSize(), 20);
+    EXPECT_FALSE(formatOf(d, "big").fontUnderline());
+}
+
+TEST(RtfReader, WordPadBulletsAndParagraphAlignment)
+{
+    QTextDocument d;
+    Rtf::read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+              "\\pard\\qc centred\\par"
+              "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200 one\\par"
+              "{\\pntext\\f1\\'B7\\tab}two\\par"
+              "\\pard plain}",
+              &d);
+    EXPECT_EQ(d.toPlainText(), "centred\none\ntwo\nplain");
+    EXPECT_EQ(d.findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    ASSERT_NE(d.findBlockByNumber(1).textList(), nullptr);
+    EXPECT_EQ(d.findBlockByNumber(1).textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(d.findBlockByNumber(2).textList(), d.findBlockByNumber(1).textList());
+    EXPECT_EQ(d.findBlockByNumber(3).textList(), nullptr);
+    EXPECT_EQ(d.findBlockByNumber(3).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+// Hostile or broken documents: never a crash or a hang, and the readable text stays.
+struct HostileCase
+{
+    const char *name;
+    QByteArray rtf;
+    const char *readable; // must be in the result
+};
+
+class RtfHostile : public ::testing::TestWithParam<HostileCase>
+{
+};
+
+TEST_P(RtfHostile, ShowsTheReadableText)
+{
+    const QString text = readText(GetParam().rtf);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().readable))) << text.left(200).toStdString();
+}
+
+const HostileCase hostileCases[] = {
+    {"missingClosingBraces", "{\\rtf1 open {\\b bold {\\i deeper", "open bold deeper"},
+    {"surplusClosingBraces", "{\\rtf1 }}}} a}}}", ""},
+    {"closingBeforeOpening", "}}}{\\rtf1 text}", ""},
+    {"truncatedInWord", "{\\rtf1 visible \\ansicp", "visible"},
+    {"truncatedInHex", "{\\rtf1 visible \\'4", "visible"},
+    {"truncatedAfterBackslash", "{\\rtf1 visible \\", "visible"},
+    {"truncatedInFontTable", "{\\rtf1{\\fonttbl{\\f0 Ari", ""},
+    {"hugeNumbers",
+     "{\\rtf1\\fs99999999999999999999\\f-99999999999999\\cf2147483647\\uc99999999999 {\\u99999999999 x} big text}",
+     "big text"},
+    {"hugeNegativeNumbers", "{\\rtf1\\fs-2147483648\\u-2147483648 x\\ls-5 y}", "y"},
+    {"hugeBinaryLength", "{\\rtf1 before\\bin2147483647 after}", "before"},
+    {"negativeBinaryLength", "{\\rtf1 before\\bin-5 after}", "beforeafter"},
+    {"deepNesting", QByteArray("{\\rtf1 ") + QByteArray(200000, '{') + "deep" + QByteArray(200000, '}') + "after}", "deepafter"},
+    {"deepNestingUnclosed", QByteArray("{\\rtf1 start") + QByteArray(300000, '{') + "x", "startx"},
+    {"manyParagraphs", QByteArray("{\\rtf1 ") + QByteArray(20000 * 1, 'a').replace("a", "\\par ") + "end}", "end"},
+    {"longWord", QByteArray("{\\rtf1 \\") + QByteArray(100000, 'z') + " text}", "text"},
+    {"colourTableOverrun", "{\\rtf1{\\colortbl;\\red300\\green-4\\blue9999999999;}\\cf7 a\\cf-1 b\\cf1 c}", "abc"},
+    {"fontMissing", "{\\rtf1\\deff99\\f12345 text}", "text"},
+    {"nullsAndControls", QByteArray("{\\rtf1 a") + QByteArray(1, '\0') + "b\x01\x7f" "c\\u0 \\u7 d}", "abc"},
+    {"binaryJunk", QByteArray("{\\rtf1 ok ") + QByteArray::fromHex("00ff7b5c7d27fe800a0d5c27ff5c755c2a7b") + "}", "ok"},
+    {"objectReplacement", "{\\rtf1 a\\u-4?b}", "ab"},
+    {"loneSurrogates", "{\\rtf1 \\u-10179?x\\u-8704?y}", "y"},
+    {"unicodeSkipHuge", "{\\rtf1\\uc1000 \\u1044 abcdef}", ""},
+    {"starWithoutWord", "{\\rtf1 a{\\*}b{\\* 7}c}", "a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RtfHostile, ::testing::ValuesIn(hostileCases),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "data/SafeFileName.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NameCase
+{
+    const char *stored;
+    const char *file;
+};
+
+class SafeFileName : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(SafeFileName, StaysInsideTheFolder)
+{
+    const QString name = safeFileName(QString::fromUtf8(GetParam().stored));
+    EXPECT_EQ(name.toStdString(), std::string(GetParam().file));
+
+    // Written into a folder, the file lands in exactly that folder.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(name);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+const NameCase nameCases[] = {
+    {"report.txt", "report.txt"},
+    {"Grüße 日本.pdf", "Grüße 日本.pdf"},
+    {"../../etc/passwd", "passwd"},
+    {"..\\..\\Windows\\win.ini", "win.ini"},
+    {"/absolute/path/notes.doc", "notes.doc"},
+    {"C:evil.txt", "evil.txt"},
+    {"C:\\Users\\x\\Desktop\\plan.xlsx", "plan.xlsx"},
+    {"..", "attachment"},
+    {".", "attachment"},
+    {"....", "attachment"},
+    {"", "attachment"},
+    {"   ", "attachment"},
+    {"folder/", "attachment"},
+    {"a<b>c|d?e*f\"g.txt", "a_b_c_d_e_f_g.txt"},
+    {"tab\tand\nnewline.txt", "tab_and_newline.txt"},
+    {"trailing dots...", "trailing dots"},
+    {"CON", "_CON"},
+    {"nul.txt", "_nul.txt"},
+    {".hidden", ".hidden"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, SafeFileName, ::testing::ValuesIn(nameCases));
+
+TEST(SafeFileNameLength, LongNamesAreShortenedKeepingTheType)
+{
+    const QString name = safeFileName(QString(300, QChar(0x00E9)) + ".pdf");
+    EXPECT_LE(name.toUtf8().size(), 255);
+    EXPECT_TRUE(name.endsWith(".pdf"));
+}
+
+} // namespace
