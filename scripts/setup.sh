@@ -29,6 +29,8 @@ packages=(
   cmake ninja-build g++
   # Qt 6 widgets, SQL drivers for both engines; Qt's GUI headers want GL
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  # libpq: the server connection's socket, to give up on a server that hangs
+  libpq-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # spreadsheets of the timesheet reports; reading report PDFs back in tests

@@ -1,7 +1,9 @@
 #include "data/MainDM.h"
 
 #include "db/DbError.h"
+#include "db/EngineFailure.h"
 #include "db/Schema.h"
+#include "db/Transaction.h"
 #include "platform/Messages.h"
 #include "settings/RegisterUnt.h"
 
@@ -142,6 +144,16 @@ bool TdmMain::Connect(const QString &connectionString, const QString &userName, 
         return false;
 
     try {
+        m_connection.setReadOnly(!m_connection.probeWritable());
+    } catch (const DbError &e) {
+        showError(e.text());
+        Disconnect();
+        return false;
+    }
+    if (m_connection.isReadOnly())
+        Messages::instance().warning(AppInfo::title(), EngineFailure::readOnly());
+
+    try {
         Managers->open();
         People->open();
         Projects->open();
@@ -170,7 +182,7 @@ bool TdmMain::Connect(const QString &connectionString, const QString &userName, 
 
 namespace {
 
-enum class Failure { Permission, Busy, Other };
+enum class Failure { Permission, Busy, Damaged, Other };
 
 Failure classify(const DbError &e)
 {
@@ -185,6 +197,8 @@ Failure classify(const DbError &e)
     const int sqlite = code.toInt(&numeric);
     if (numeric && ((sqlite & 0xff) == 5 || (sqlite & 0xff) == 6))
         return Failure::Busy;
+    if (numeric && (sqlite & 0xff) == 11) // CORRUPT: ours, but damaged
+        return Failure::Damaged;
     if (e.text().contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
         return Failure::Busy;
     return Failure::Other;
@@ -213,8 +227,8 @@ bool TdmMain::checkVersion()
                       + e.text());
             break;
         case Failure::Busy:
-            showError(QStringLiteral("The database is busy: another user is changing it. Please try again in a moment.\n\n")
-                      + e.text());
+        case Failure::Damaged:
+            showError(e.text()); // plain words, then the engine's
             break;
         case Failure::Other:
             Messages::instance().warning(AppInfo::mainCaption(), QStringLiteral("Not a Velmora database!"));
@@ -238,7 +252,14 @@ bool TdmMain::findCurrentUser()
         if (People->isEmpty()) {
             // The first login to an empty database makes its first member.
             // Stored as the member rules store a name, so it matches at every login.
-            m_command.execute(QStringLiteral("insert into PERSONS (PRN_NAME) values (:UserName)"), {MemberName(m_user)});
+            // Two first logins at once leave one member: the table is locked
+            // and looked at again, so the second finds the first's row.
+            Transaction tx(m_connection);
+            if (m_connection.engine() == Engine::PostgreSQL)
+                m_command.execute(QStringLiteral("lock table PERSONS in share row exclusive mode"));
+            if (!m_command.selectValue(QStringLiteral("select count(*) from PERSONS")).toInt())
+                m_command.execute(QStringLiteral("insert into PERSONS (PRN_NAME) values (:UserName)"), {MemberName(m_user)});
+            tx.commit();
             People->requery();
         }
         const QVariant id = m_command.selectValue(QStringLiteral("select PRN_ID from PERSONS where PRN_NAME=:UserName"), {m_user});

@@ -1,5 +1,6 @@
 #include "data/MainDM.h"
 
+#include "db/Values.h"
 #include "platform/Messages.h"
 
 #include <QDateTime>
@@ -38,24 +39,45 @@ Dataset *TdmMain::OpenTask(int taskId)
 
 void TdmMain::TaskBeforePost()
 {
+    const QVariant taskId = Task->fieldByName(QStringLiteral("TSK_ID"))->value();
+    const Field *issued = Task->fieldByName(QStringLiteral("TSK_ISSUEDATE"));
+    const Field *completed = Task->fieldByName(QStringLiteral("TSK_COMPLETEDATE"));
+    // The save runs in a transaction, and the rules read the task and its hours
+    // as stored now: on the server the row is locked first, so a booking or
+    // another console's edit of the task waits until this one is written.
+    ResultSet now = m_command.open(QStringLiteral("select TSK_ISSUEDATE, TSK_COMPLETEDATE from TASKS where TSK_ID = :TaskID")
+                                       + (m_connection.engine() == Engine::PostgreSQL ? QStringLiteral(" for update") : QString()),
+                                   {taskId});
+    QVariant issuedAt = issued->value();
+    QVariant completedAt = completed->value();
+    if (now.next()) {
+        // A date this console left alone is taken as stored, another
+        // console may have set it meanwhile.
+        if (Values::same(issued->value(), issued->oldValue()))
+            issuedAt = now.value(0);
+        if (Values::same(completed->value(), completed->oldValue()))
+            completedAt = now.value(1);
+    }
+    auto isSet = [](const QVariant &v) { return v.isValid() && !v.isNull(); };
+    auto asDay = [](const QVariant &v) { return v.toDateTime().isValid() ? v.toDateTime() : v.toDate().startOfDay(); };
+
     // A failure reading the bounds stops the save and reaches whoever asked for it.
-    dsetBoundHours->setParameters({Task->fieldByName(QStringLiteral("TSK_ID"))->value()});
+    dsetBoundHours->setParameters({taskId});
     dsetBoundHours->openOrRequery();
     const Field *first = dsetBoundHours->fieldByName(QStringLiteral("FIRSTDATE"));
     const Field *last = dsetBoundHours->fieldByName(QStringLiteral("LASTDATE"));
-    const Field *issued = Task->fieldByName(QStringLiteral("TSK_ISSUEDATE"));
-    const Field *completed = Task->fieldByName(QStringLiteral("TSK_COMPLETEDATE"));
 
+    // The message waits until the save is undone.
     auto refuse = [this](const char *text) {
-        Messages::instance().warning(AppInfo::mainCaption(), QString::fromLatin1(text));
         Task->cancel();
-        throw Abort();
+        const QString message = QString::fromLatin1(text);
+        throw Abort([message] { Messages::instance().warning(AppInfo::mainCaption(), message); });
     };
-    if (!issued->isNull() && !first->isNull() && first->asDateTime() < issued->asDateTime())
+    if (isSet(issuedAt) && !first->isNull() && first->asDateTime() < asDay(issuedAt))
         refuse("Issued date cannot be later than existing timesheet information!");
-    if (!completed->isNull() && !last->isNull() && last->asDateTime() > completed->asDateTime())
+    if (isSet(completedAt) && !last->isNull() && last->asDateTime() > asDay(completedAt))
         refuse("Completion date cannot be earlier than existing timesheet information!");
-    if (!completed->isNull() && !issued->isNull() && issued->asDateTime() > completed->asDateTime())
+    if (isSet(completedAt) && isSet(issuedAt) && asDay(issuedAt) > asDay(completedAt))
         refuse("Completion date cannot be earlier than date issued!");
 
     Field *complete = Task->fieldByName(QStringLiteral("TSK_COMPLETE"));

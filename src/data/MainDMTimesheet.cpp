@@ -112,29 +112,49 @@ void TdmMain::TaskTimesheetBeforePost()
     if (hours->isNull() || note->isNull() || note->asString().isEmpty() || day->isNull())
         throw Abort();
 
+    // The save runs in a transaction: the message waits until it is undone.
     auto refuse = [](const QString &title, const QString &text) {
-        Messages::instance().warning(title, text);
-        throw Abort();
+        throw Abort([title, text] { Messages::instance().warning(title, text); });
     };
     // A negative entry would make room for more than 24 hours on the day.
     if (hours->asFloat() < 0)
         refuse(AppInfo::mainCaption(), QStringLiteral("Hours cannot be negative!"));
 
-    const Field *completed = Task->fieldByName(QStringLiteral("TSK_COMPLETEDATE"));
-    const Field *issued = Task->fieldByName(QStringLiteral("TSK_ISSUEDATE"));
-    if (!completed->isNull() && day->asDate() > completed->asDate())
-        refuse(AppInfo::mainCaption(), QStringLiteral("Entering date later than completion date!"));
-    if (!issued->isNull() && issued->asDate() > day->asDate())
-        refuse(AppInfo::mainCaption(), QStringLiteral("Entering date earlier than date issued!"));
-
     const Field *personId = TaskTimesheet->fieldByName(QStringLiteral("HOR_PERSONID"));
-    const QVariant stored = guarded([&] {
+    const bool server = m_connection.engine() == Engine::PostgreSQL;
+    QVariant issuedAt, completedAt, stored;
+    bool taskThere = false;
+    const bool read = guarded([&] {
+        // Bookings of one member and day wait for each other, so two consoles
+        // cannot both find room on the same day. SQLite's write lock, taken
+        // when the save began, does the same.
+        if (server)
+            m_command.selectValue(QStringLiteral("select pg_advisory_xact_lock(:PersonID, :Day)"),
+                                  {personId->asInteger(), static_cast<int>(day->asDate().toJulianDay())});
+        // The task's dates as stored now, not as this console read them; a
+        // task being edited elsewhere is waited for.
+        ResultSet task = m_command.open(QStringLiteral("select TSK_ISSUEDATE, TSK_COMPLETEDATE from TASKS where TSK_ID = :TaskID")
+                                            + (server ? QStringLiteral(" for share") : QString()),
+                                        {TaskTimesheet->fieldByName(QStringLiteral("HOR_TASKID"))->value()});
+        taskThere = task.next();
+        if (taskThere) {
+            issuedAt = task.value(0);
+            completedAt = task.value(1);
+        }
         QVariant sum = m_command.selectValue(QStringLiteral("select sum(HOR_TIME) from HOURS where HOR_DATE = :Day and HOR_PERSONID = :PersonID"),
                                              {day->asDate(), personId->value()});
-        return sum.isValid() ? QVariant(sum.toDouble()) : QVariant(0.0);
-    }, QVariant());
-    if (!stored.isValid())
+        stored = sum.isValid() ? QVariant(sum.toDouble()) : QVariant(0.0);
+        return true;
+    }, false);
+    if (!read)
         throw Abort(); // the failure was shown
+    if (!taskThere)
+        refuse(AppInfo::title(), QStringLiteral("The hours cannot be saved: another user deleted this task meanwhile."));
+    if (completedAt.isValid() && !completedAt.isNull() && day->asDate() > completedAt.toDate())
+        refuse(AppInfo::mainCaption(), QStringLiteral("Entering date later than completion date!"));
+    if (issuedAt.isValid() && !issuedAt.isNull() && issuedAt.toDate() > day->asDate())
+        refuse(AppInfo::mainCaption(), QStringLiteral("Entering date earlier than date issued!"));
+
     double total = stored.toDouble() + hours->asFloat();
     // The sum holds the entry's stored hours only where it is stored: moved to
     // another day or member, subtracting them would make room for more than 24.

@@ -5,6 +5,11 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 
+#include <QFileDevice>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QIODevice>
 
 namespace Blob {
@@ -13,24 +18,35 @@ namespace {
 
 constexpr qint64 kPiece = 4 * 1024 * 1024;
 
-QString deviceName(const QIODevice &device)
+QString deviceName(const QIODevice &device, const QString &otherwise)
 {
-    const QString name = device.property("fileName").toString();
-    return name.isEmpty() ? QStringLiteral("the source") : QStringLiteral("\"%1\"").arg(name);
+    // A saved copy is named by the file it replaces, not its temporary twin.
+    if (const auto *file = qobject_cast<const QFileDevice *>(&device))
+        if (!file->fileName().isEmpty())
+            return QStringLiteral("\"%1\"").arg(file->fileName());
+    return otherwise;
 }
 
 QByteArray readPiece(QIODevice &source, qint64 size)
 {
     QByteArray piece = source.read(size);
     if (piece.isNull() && !source.atEnd())
-        throw DbError(QStringLiteral("%1 cannot be read: %2").arg(deviceName(source), source.errorString()));
+        throw DbError(QStringLiteral("%1 cannot be read: %2").arg(deviceName(source, QStringLiteral("The source")), source.errorString()));
     return piece;
 }
 
 void write(QIODevice &target, const QByteArray &bytes)
 {
-    if (target.write(bytes) != bytes.size())
-        throw DbError(QStringLiteral("%1 cannot be written: %2").arg(deviceName(target), target.errorString()));
+    errno = 0;
+    if (target.write(bytes) == bytes.size())
+        return;
+    const int cause = errno;
+    QString why = target.errorString();
+    if (cause == ENOSPC || cause == EDQUOT)
+        why = QStringLiteral("the disk is full. Free some space and try again");
+    else if ((why.isEmpty() || why == QLatin1String("Unknown error")) && cause != 0)
+        why = QString::fromLocal8Bit(std::strerror(cause));
+    throw DbError(QStringLiteral("%1 cannot be written: %2.").arg(deviceName(target, QStringLiteral("The copy")), why));
 }
 
 // Whether this role may create temporary tables; a role that may not stores
@@ -56,7 +72,7 @@ void store(Connection &connection, const QString &table, const QString &column, 
     const qint64 limit = maxSize(connection);
     if (!source.isSequential() && source.size() > limit)
         throw DbError(QStringLiteral("%1 is %2 bytes; the database can store at most %3 bytes (%4 MB) in one value.")
-                          .arg(deviceName(source))
+                          .arg(deviceName(source, QStringLiteral("The source")))
                           .arg(source.size())
                           .arg(limit)
                           .arg(limit / (1024 * 1024)));
@@ -89,7 +105,7 @@ void store(Connection &connection, const QString &table, const QString &column, 
     } else {
         QByteArray bytes = source.readAll();
         if (source.isReadable() && !source.atEnd())
-            throw DbError(QStringLiteral("%1 cannot be read: %2").arg(deviceName(source), source.errorString()));
+            throw DbError(QStringLiteral("%1 cannot be read: %2").arg(deviceName(source, QStringLiteral("The source")), source.errorString()));
         if (bytes.isNull())
             bytes = QByteArray("", 0); // empty contents, not none
         changed = cmd.execute(QStringLiteral("update %1 set %2 = :Bytes where %3 = :Key").arg(table, column, keyColumn),

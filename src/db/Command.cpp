@@ -148,6 +148,7 @@ QSqlQuery Command::run(const Connection &connection, const ParsedSql &sql, const
     QSqlQuery q(db);
     q.setForwardOnly(true);
     connection.countStatement();
+    const StatementWatchdog::Scope watch(connection.watchdog());
     bool ok = false;
     if (sql.parameters.isEmpty()) {
         ok = q.exec(sql.chunks.join(QString()) + suffix);

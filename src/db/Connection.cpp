@@ -2,6 +2,7 @@
 
 #include "db/Dataset.h"
 #include "db/DbError.h"
+#include "db/EngineFailure.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -18,6 +19,9 @@ QString nextConnectionName()
 }
 
 constexpr int kConnectTimeoutSeconds = 5;
+// A server that hangs outright is given up on this long after its own
+// statement timeout would have ended the statement.
+constexpr int kHangGraceSeconds = 2;
 
 const QString kLostText = QStringLiteral("The connection to the database was lost.");
 
@@ -70,6 +74,8 @@ void Connection::open(const QString &userName, const QString &password)
             throw DbError(QStringLiteral("\"%1\" is not a database file.").arg(path));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
+        // Another console's write is waited for this long, then reported busy.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         break;
     }
     case Engine::PostgreSQL: {
@@ -99,7 +105,10 @@ void Connection::open(const QString &userName, const QString &password)
         }
         // A server that does not answer is given up on within seconds; the
         // window is waiting meanwhile.
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+        // Keepalives find a server that went away while the console was idle.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;"
+                                            "keepalives_interval=10;keepalives_count=3")
+                                 .arg(kConnectTimeoutSeconds));
         break;
     }
     case Engine::None:
@@ -128,9 +137,14 @@ void Connection::open(const QString &userName, const QString &password)
     }
     m_dialect = Dialect(engine);
     m_txDepth = 0;
+    m_lostSaid = false;
     m_opened = true;
     if (engine == Engine::SQLite)
         run(QStringLiteral("PRAGMA foreign_keys = ON"));
+    else {
+        m_watchdog.attach(database(), m_statementTimeout + kHangGraceSeconds);
+        run(QStringLiteral("set statement_timeout = %1").arg(m_statementTimeout * 1000));
+    }
 }
 
 void Connection::createSQLiteFile(const QString &path)
@@ -160,9 +174,27 @@ void Connection::createSQLiteFile(const QString &path)
         throw DbError(QStringLiteral("The database file \"%1\" could not be created.\n%2").arg(path, failure));
 }
 
+bool Connection::probeWritable()
+{
+    ensureOpen();
+    if (engine() == Engine::SQLite) {
+        // The journal is written beside the file: both must be writable.
+        const QFileInfo file(database().databaseName());
+        return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    }
+    QSqlQuery q(database());
+    countStatement();
+    const StatementWatchdog::Scope watch(m_watchdog);
+    if (!q.exec(QStringLiteral("select current_setting('transaction_read_only'), has_table_privilege('hours', 'INSERT')")) || !q.next())
+        raise(q);
+    return q.value(0).toString() != QLatin1String("on") && q.value(1).toBool();
+}
+
 void Connection::close()
 {
+    m_watchdog.detach();
     m_opened = false;
+    m_readOnly = false;
     for (Dataset *ds : std::as_const(m_datasets))
         ds->close();
     if (QSqlDatabase::contains(m_name)) {
@@ -182,13 +214,32 @@ void Connection::raise(const QSqlQuery &query) const
     const QString code = error.nativeErrorCode();
     // 57P01..57P03, 08xxx: the server went away. Qt then reports later failures
     // as "no error" with an empty text.
+    if (m_watchdog.fired()) {
+        // Our own watchdog closed the socket: the server hangs.
+        if (!m_lostSaid) {
+            m_lostSaid = true;
+            emit const_cast<Connection *>(this)->connectionLost();
+        }
+        throw DbError(EngineFailure::noAnswer(m_watchdog.seconds()) + QStringLiteral("\n\n") + kLostText, QStringLiteral("velmora:timeout"));
+    }
     const bool lost = code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08"))
         || (error.type() == QSqlError::NoError && error.text().trimmed().isEmpty()) || !isOpen();
     if (lost) {
+        if (!m_lostSaid) {
+            m_lostSaid = true;
+            emit const_cast<Connection *>(this)->connectionLost();
+        }
         const QString engineText = error.databaseText().trimmed();
         throw DbError(engineText.isEmpty() ? kLostText : kLostText + QLatin1Char('\n') + engineText, code);
     }
-    throw DbError::fromSql(error);
+    if (engine() == Engine::PostgreSQL && code == QLatin1String("57014"))
+        throw DbError(EngineFailure::noAnswer(m_statementTimeout) + QStringLiteral("\n\n") + error.databaseText().trimmed(), code);
+    const DbError raw = DbError::fromSql(error);
+    // Plain words first; the engine's own text follows for the administrator.
+    const QString plain = EngineFailure::plainWords(engine(), error, query.lastQuery());
+    if (!plain.isEmpty())
+        throw DbError(plain + QStringLiteral("\n\n") + raw.text(), raw.nativeCode());
+    throw raw;
 }
 
 void Connection::ensureOpen() const
@@ -202,6 +253,7 @@ void Connection::run(const QString &sql)
 {
     QSqlQuery q(database());
     countStatement();
+    const StatementWatchdog::Scope watch(m_watchdog);
     if (!q.exec(sql))
         raise(q);
 }

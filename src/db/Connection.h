@@ -2,6 +2,7 @@
 
 #include "db/ConnectionString.h"
 #include "db/Dialect.h"
+#include "db/StatementWatchdog.h"
 
 #include <QList>
 #include <QObject>
@@ -17,6 +18,9 @@ class Connection : public QObject
 {
     Q_OBJECT
 public:
+    // How long a save waits for another console's write on SQLite.
+    static constexpr int kBusyTimeoutMs = 3000;
+
     explicit Connection(QObject *parent = nullptr);
     ~Connection() override;
 
@@ -34,6 +38,21 @@ public:
     // Makes a new, empty SQLite database file, the one place a file is created:
     // opening never creates one. Throws DbError.
     static void createSQLiteFile(const QString &path);
+
+    // Set when the database is found read-only for this user at login: edits
+    // are refused with one message before the user types.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Whether the database takes changes from this user (file and folder
+    // writable; a server not read-only and granting inserts). Throws DbError.
+    bool probeWritable();
+
+    // The longest a statement may run on the server (from the next opening);
+    // past it, and past a short grace for a server that hangs outright, the
+    // user is told the server does not answer.
+    void setStatementTimeout(int seconds) { m_statementTimeout = seconds; }
+    int statementTimeout() const { return m_statementTimeout; }
+    StatementWatchdog &watchdog() const { return m_watchdog; }
 
     Engine engine() const { return m_dialect.engine(); }
     const Dialect &dialect() const { return m_dialect; }
@@ -56,6 +75,10 @@ public:
     quint64 statementCount() const { return m_statements; }
     void countStatement() const { ++m_statements; }
 
+signals:
+    // The server went away under an open connection (said once per loss).
+    void connectionLost();
+
 private:
     friend class Dataset;
     void attach(Dataset *dataset);
@@ -68,6 +91,10 @@ private:
     QList<Dataset *> m_datasets;
     int m_txDepth = 0;
     bool m_txFailed = false;
+    bool m_readOnly = false;
+    int m_statementTimeout = 30;
+    mutable StatementWatchdog m_watchdog;
+    mutable bool m_lostSaid = false;
     bool m_opened = false; // opened by us and not closed since
     mutable quint64 m_statements = 0;
 };

@@ -2,7 +2,9 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/EngineFailure.h"
 #include "db/Schema.h"
+#include "db/Transaction.h"
 #include "db/Values.h"
 
 #include <QRegularExpression>
@@ -549,8 +551,7 @@ void Dataset::edit()
     ensureOpen();
     if (isEditing())
         return;
-    if (m_readOnly)
-        throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
+    refuseReadOnly();
     if (m_view.isEmpty()) {
         insert();
         return;
@@ -565,8 +566,7 @@ void Dataset::insert()
 {
     ensureOpen();
     ensureBrowse();
-    if (m_readOnly)
-        throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
+    refuseReadOnly();
     runHandler(beforeInsert);
     const int at = m_cursor < 0 ? m_view.size() : m_cursor;
     const int rowAt = at < m_view.size() ? m_view[at] : m_rows.size();
@@ -592,20 +592,42 @@ void Dataset::append()
     insert();
 }
 
+void Dataset::refuseReadOnly() const
+{
+    // A database the user may not write says so once, before any typing.
+    if (m_connection && m_connection->isReadOnly())
+        throw DbError(EngineFailure::readOnly());
+    if (m_readOnly)
+        throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
+}
+
 void Dataset::post()
 {
     if (!isEditing())
         return;
-    runHandler(beforePost);
-    if (!isEditing()) // the handler cancelled
-        return;
-    for (const Field *f : m_fieldList)
-        if (f->required && !f->isLookup() && currentValue(f).isNull())
-            throw DbError(QStringLiteral("Field '%1' must have a value.").arg(f->label()));
-    if (m_state == State::Insert)
-        writeInsert();
-    else
-        writeUpdate();
+    try {
+        // The rules and the write are one step: what the rules read of other
+        // rows cannot change before the row is written.
+        Transaction tx(*m_connection);
+        runHandler(beforePost);
+        if (!isEditing()) // the handler cancelled
+            return;
+        for (const Field *f : m_fieldList)
+            if (f->required && !f->isLookup() && currentValue(f).isNull())
+                throw DbError(QStringLiteral("Field '%1' must have a value.").arg(f->label()));
+        if (m_state == State::Insert)
+            writeInsert();
+        else
+            writeUpdate();
+        tx.commit();
+    } catch (Abort &refusal) {
+        if (refusal.afterUndo) {
+            const std::function<void()> show = std::move(refusal.afterUndo);
+            refusal.afterUndo = nullptr;
+            show();
+        }
+        throw;
+    }
     m_rows[rowIndex()] = m_buffer;
     m_buffer.clear();
     invalidateLookupCache();
@@ -642,8 +664,7 @@ void Dataset::remove()
     }
     if (m_view.isEmpty())
         throw DbError(QStringLiteral("%1 has no row to delete.").arg(objectName()));
-    if (m_readOnly)
-        throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
+    refuseReadOnly();
     if (m_state == State::Edit) {
         m_buffer.clear();
         setState(State::Browse);

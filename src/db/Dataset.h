@@ -26,6 +26,11 @@ public:
     using Row = QVector<QVariant>;
 
     Dataset(Connection *connection, const QString &name, QObject *parent = nullptr);
+
+    // Codes of the DbError a save throws when another console changed or
+    // deleted the row since it was read.
+    static constexpr const char *kConflictCode = "velmora:changed";
+    static constexpr const char *kDeletedCode = "velmora:deleted";
     ~Dataset() override;
 
     Connection *connection() const { return m_connection; }
@@ -130,7 +135,8 @@ private:
     };
 
     void ensureOpen() const;
-    void ensureBrowse();             // posts a pending edit first
+    void ensureBrowse();
+    void refuseReadOnly() const;             // posts a pending edit first
     void fetch();
     void bindFields(const QStringList &columns, const QVector<FieldKind> &kinds);
     void rebuildView();
@@ -148,6 +154,9 @@ private:
     void writeInsert();
     void writeUpdate();
     void writeDelete();
+    bool tryUpdate();
+    bool reconcileWithStored();
+    [[noreturn]] void raiseWriteConflict(const QStringList &shown);
     void resolveUpdateTable();
     void resolveWriteColumns();
     QString whereKey(QVariantList *values) const;

@@ -128,26 +128,104 @@ void Dataset::writeInsert()
 
 void Dataset::writeUpdate()
 {
+    // A second try only after the stored row was found to hold, in every
+    // changed column, either what was read or what is being written.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (tryUpdate() || !reconcileWithStored())
+            return;
+    raiseWriteConflict({});
+}
+
+bool Dataset::tryUpdate()
+{
     resolveWriteColumns();
     const Row &stored = m_rows[rowIndex()];
     QStringList sets;
     QVariantList values;
+    QStringList unchanged; // what this console read of the changed columns
+    QVariantList readValues;
     for (const Field *f : m_fieldList) {
         if (!belongsToUpdateTable(f))
             continue;
         const QVariant v = m_buffer.value(f->m_column);
-        if (Values::same(v, stored.value(f->m_column)))
+        const QVariant before = stored.value(f->m_column);
+        if (Values::same(v, before))
             continue;
         sets << f->name() + QStringLiteral(" = :") + f->name();
         values << v;
+        if (!before.isValid() || before.isNull()) {
+            unchanged << f->name() + QStringLiteral(" is null");
+        } else {
+            unchanged << f->name() + QStringLiteral(" = :") + f->name();
+            readValues << before;
+        }
     }
     if (sets.isEmpty())
-        return;
+        return true;
     const QString where = whereKey(&values);
+    values << readValues;
     Command cmd(*m_connection);
-    const int n = cmd.execute(QStringLiteral("update %1 set %2 where %3").arg(m_updateTable, sets.join(QStringLiteral(", ")), where), values);
-    if (n == 0)
-        throw DbError(QStringLiteral("The row could not be saved: another user deleted it meanwhile."));
+    // Written back only where the row still holds what this console read, so
+    // another console's save in between is never overwritten unseen.
+    const int n = cmd.execute(QStringLiteral("update %1 set %2 where %3 and %4")
+                                  .arg(m_updateTable, sets.join(QStringLiteral(", ")), where,
+                                       unchanged.join(QStringLiteral(" and "))),
+                              values);
+    return n > 0;
+}
+
+bool Dataset::reconcileWithStored()
+{
+    QVariantList keyValues;
+    const QString where = whereKey(&keyValues);
+    QStringList columns;
+    QVector<int> at;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_writable.value(i) || m_columns[i].compare(m_identity, Qt::CaseInsensitive) == 0
+            || m_keyFields.contains(m_columns[i], Qt::CaseInsensitive)) {
+            columns << m_columns[i];
+            at << i;
+        }
+    Command cmd(*m_connection);
+    ResultSet rs = cmd.open(QStringLiteral("select %1 from %2 where %3").arg(columns.join(QStringLiteral(", ")), m_updateTable, where),
+                            keyValues);
+    if (!rs.next())
+        throw DbError(QStringLiteral("The row could not be saved: another user deleted it meanwhile."), QString::fromLatin1(kDeletedCode));
+    // The stored copy becomes what is stored now; the edit stays, so saving
+    // again replaces the other user's values knowingly, Escape takes them.
+    Row &row = m_rows[rowIndex()];
+    QStringList shown;
+    bool harmless = true;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant now = rs.value(i);
+        const QVariant read = row.value(at[i]);
+        if (Values::same(now, read))
+            continue;
+        const QVariant mine = m_buffer.value(at[i]);
+        if (Values::same(read, mine))
+            m_buffer[at[i]] = now; // a column this edit leaves alone takes theirs
+        else if (!Values::same(now, mine))
+            harmless = false; // both changed it: theirs would be lost
+        // (stored already as this edit has it, by another console or this
+        // one renaming in the tree: nothing of theirs is lost)
+        row[at[i]] = now;
+        for (const Field *f : m_fieldList)
+            if (f->m_column == at[i] && f->visible && !f->isLookup() && f->kind() != FieldKind::Blob)
+                shown << QStringLiteral("%1: %2").arg(f->label(), now.isNull() || !now.isValid() ? QStringLiteral("(empty)") : now.toString());
+    }
+    invalidateLookupCache();
+    if (harmless)
+        return true;
+    raiseWriteConflict(shown);
+}
+
+void Dataset::raiseWriteConflict(const QStringList &shown)
+{
+    QString text = QStringLiteral("The row was changed by another user meanwhile; your change was not saved.");
+    if (!shown.isEmpty())
+        text += QStringLiteral("\n\nStored now:\n") + shown.join(QLatin1Char('\n'));
+    text += QStringLiteral("\n\nSave again to replace the stored values with yours, or cancel (Esc) to take the stored ones.");
+    throw DbError(text, QString::fromLatin1(kConflictCode));
 }
 
 void Dataset::writeDelete()

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 class QSqlError;
 
@@ -28,5 +29,10 @@ private:
 class Abort : public std::exception
 {
 public:
+    Abort() = default;
+    // A refusal raised inside a save's transaction keeps its message until the
+    // save is undone, so no lock is held while the user reads it.
+    explicit Abort(std::function<void()> show) : afterUndo(std::move(show)) {}
+    std::function<void()> afterUndo;
     const char *what() const noexcept override { return "operation aborted"; }
 };

@@ -1,5 +1,7 @@
 #include "ui/main/MainForm.h"
 
+#include "db/Connection.h"
+
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "settings/RegisterUnt.h"
@@ -114,8 +116,10 @@ void TfrmMain::FormCreate()
 void TfrmMain::setDataModule(TdmMain *dataModule)
 {
     dm = dataModule;
-    if (dm)
+    if (dm) {
         dm->setTotalsListener(this);
+        connect(dm->connection(), &Connection::connectionLost, statMain, &MainStatusBar::showLost);
+    }
     pnlRight->setDataModule(dm);
 }
 

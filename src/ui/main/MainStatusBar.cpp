@@ -35,7 +35,14 @@ void MainStatusBar::showDisconnected()
 void MainStatusBar::showConnected(const QString &connectionName, const QString &userName)
 {
     m_panels[0]->setText(QStringLiteral("Connection: %1").arg(connectionName));
+    m_panels[0]->setToolTip(QString());
     m_panels[1]->setText(QStringLiteral("User: %1").arg(userName));
+}
+
+void MainStatusBar::showLost()
+{
+    m_panels[0]->setText(QStringLiteral("Connection: lost - use Connect to log in again"));
+    m_panels[0]->setToolTip(QStringLiteral("The connection to the database was lost."));
 }
 
 void MainStatusBar::showTotals(int openTasks, double hoursToday)

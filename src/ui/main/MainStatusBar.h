@@ -13,6 +13,8 @@ public:
 
     void showDisconnected();
     void showConnected(const QString &connectionName, const QString &userName);
+    // The connection went away: the Connect command brings it back.
+    void showLost();
     void showTotals(int openTasks, double hoursToday);
 
     QLabel *panel(int index) const { return m_panels[index]; }

@@ -1,5 +1,7 @@
 #include "ui/widgets/DataSource.h"
 
+#include "platform/WaitCursor.h"
+
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "platform/Messages.h"
@@ -81,6 +83,8 @@ void DataSource::addCommitter(QObject *control, std::function<bool()> commit)
 bool DataSource::attempt(const std::function<void()> &action)
 {
     try {
+        // A save may wait seconds for another console's write.
+        WaitCursor wait;
         action();
         return true;
     } catch (const Abort &) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "db/Dialect.h"
+
+#include <QString>
+
+class QSqlError;
+
+// Plain words for the refusals of an engine a user can cause (a busy or
+// read-only database, a full disk, a damaged file, a reference to an item
+// deleted meanwhile, a server that does not answer). Empty when the failure
+// has no plainer words than the engine's own.
+namespace EngineFailure {
+
+QString plainWords(Engine engine, const QSqlError &error, const QString &statement);
+
+// Texts shared with the checks that find these states before the engine does.
+QString busy();
+QString readOnly();
+QString noAnswer(int seconds);
+
+} // namespace EngineFailure
