@@ -19,7 +19,7 @@ public:
     // The grid goes into gridParent, the navigator into navParent.
     TimesheetPane(QWidget *gridParent, QWidget *navParent);
 
-    void setDataModule(TdmMain *dm) { this->dm = dm; }
+    void setDataModule(TdmMain *dataModule) { dm = dataModule; }
 
     // Posts a pending row; false when it was refused (it stays for correction).
     bool PostTimesheet();
