@@ -95,7 +95,7 @@ TEST_P(ProjectTreeReportTest, ColumnHeaderRepeatsOnEveryPage)
     for (int g = 0; g < 12; ++g) {
         const int grp = group(prj, QString("Group %1").arg(g));
         for (int p = 0; p < 4; ++p)
-            task(part(grp, QString("Part %1.%2").arg(g).arg(p)), {}, QString("Task %1.%2").arg(g).arg(p));
+            task(part(grp, QString("Module %1.%2").arg(g).arg(p)), {}, QString("Task %1.%2").arg(g).arg(p));
     }
     TrepProjectTree rep(dm.connection());
     ASSERT_TRUE(rep.PrepareData(prj, false));
@@ -106,7 +106,7 @@ TEST_P(ProjectTreeReportTest, ColumnHeaderRepeatsOnEveryPage)
         EXPECT_TRUE(page[0].startsWith("Project \"Big\" structure")) << p;
         EXPECT_NE(find(page, "Date issued Date started"), -1) << p;
     }
-    EXPECT_TRUE(inOrder(lines(pages), {"Group 0", "Part 0.0", "Task 0.0", "Group 11", "Part 11.3", "Task 11.3"}));
+    EXPECT_TRUE(inOrder(lines(pages), {"Group 0", "Module 0.0", "Task 0.0", "Group 11", "Module 11.3", "Task 11.3"}));
 }
 
 VELMORA_INSTANTIATE_ENGINES(ProjectTreeReportTest);
