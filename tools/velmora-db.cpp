@@ -398,12 +398,12 @@ int runRegister(const Options &o)
     QStringList kept;
     bool replaced = false;
     for (const QString &entry : std::as_const(list)) {
-        if (entry.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0)
+        if (SplitConnectionEntry(entry).name.compare(name, Qt::CaseInsensitive) == 0)
             replaced = true;
         else
             kept << entry;
     }
-    kept << name + QLatin1Char('=') + text;
+    kept << JoinConnectionEntry(name, text);
     if (!WriteConnections(&kept))
         throw ToolError{QStringLiteral("The settings could not be written to \"%1\".").arg(SettingsFilePath())};
     out(QStringLiteral("%1 the connection \"%2\" in %3").arg(replaced ? QStringLiteral("Replaced") : QStringLiteral("Registered"), name,

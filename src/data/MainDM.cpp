@@ -180,32 +180,6 @@ bool TdmMain::Connect(const QString &connectionString, const QString &userName, 
     return IsConnected();
 }
 
-namespace {
-
-enum class Failure { Permission, Busy, Damaged, Other };
-
-Failure classify(const DbError &e)
-{
-    const QString &code = e.nativeCode();
-    // PostgreSQL's SQLSTATE: 42501 no privilege; 55P03 lock not available.
-    // SQLite's result codes: 5 busy, 6 locked (extended codes keep the low byte).
-    if (code == QLatin1String("42501"))
-        return Failure::Permission;
-    if (code == QLatin1String("55P03"))
-        return Failure::Busy;
-    bool numeric = false;
-    const int sqlite = code.toInt(&numeric);
-    if (numeric && ((sqlite & 0xff) == 5 || (sqlite & 0xff) == 6))
-        return Failure::Busy;
-    if (numeric && (sqlite & 0xff) == 11) // CORRUPT: ours, but damaged
-        return Failure::Damaged;
-    if (e.text().contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
-        return Failure::Busy;
-    return Failure::Other;
-}
-
-} // namespace
-
 bool TdmMain::checkVersion()
 {
     QVariant marker;
@@ -220,17 +194,21 @@ bool TdmMain::checkVersion()
     } catch (const DbError &e) {
         // Only a database without the table is not ours; a refusal or a lock
         // says so with the engine's own words.
-        switch (classify(e)) {
-        case Failure::Permission:
+        using EngineFailure::Kind;
+        Kind kind = EngineFailure::kindOf(m_connection.engine(), e.nativeCode(), e.text());
+        if (kind == Kind::None && e.text().contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+            kind = Kind::Busy;
+        switch (kind) {
+        case Kind::Permission:
             showError(QStringLiteral("You have no permission to read the tables of this database. "
                                      "Ask its administrator for access.\n\n")
                       + e.text());
             break;
-        case Failure::Busy:
-        case Failure::Damaged:
+        case Kind::Busy:
+        case Kind::Damaged:
             showError(e.text()); // plain words, then the engine's
             break;
-        case Failure::Other:
+        default:
             Messages::instance().warning(AppInfo::mainCaption(), QStringLiteral("Not a Velmora database!"));
             break;
         }

@@ -43,61 +43,76 @@ QString reference(const QString &statement)
                          "Refresh the view to see what is stored now.");
 }
 
-QString sqlite(const QSqlError &error, const QString &statement)
-{
-    bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
-    const QString text = error.databaseText();
-    if (!numeric)
-        return {};
-    switch (code) {
-    case 5: // BUSY
-    case 6: // LOCKED
-        return busy();
-    case 8: // READONLY
-        return readOnly();
-    case 13: // FULL
-        return kFull;
-    case 11: // CORRUPT
-    case 26: // NOTADB
-        return kDamaged;
-    case 10: // IOERR
-        return QStringLiteral("The database file could not be read or written (a disk or network failure).");
-    case 19: // CONSTRAINT
-        if (text.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
-            return reference(statement);
-        return {};
-    default:
-        return {};
-    }
-}
-
-QString postgres(const QSqlError &error, const QString &statement)
-{
-    const QString state = error.nativeErrorCode();
-    if (state == QLatin1String("23503"))
-        return reference(statement);
-    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
-        return busy();
-    if (state == QLatin1String("25006"))
-        return readOnly();
-    if (state == QLatin1String("53100"))
-        return kFull;
-    if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
-        return QStringLiteral("The database server reports damaged data. Ask the administrator to restore it from a backup.");
-    return {};
-}
-
 } // namespace
+
+Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseText)
+{
+    if (engine == Engine::SQLite) {
+        bool numeric = false;
+        const int code = nativeCode.toInt(&numeric) & 0xff; // extended codes keep the low byte
+        if (!numeric)
+            return Kind::None;
+        switch (code) {
+        case 5: // BUSY
+        case 6: // LOCKED
+            return Kind::Busy;
+        case 8: // READONLY
+            return Kind::ReadOnly;
+        case 13: // FULL
+            return Kind::Full;
+        case 11: // CORRUPT
+            return Kind::Damaged;
+        case 26: // NOTADB
+            return Kind::NotADatabase;
+        case 10: // IOERR
+            return Kind::IoError;
+        case 19: // CONSTRAINT
+            return databaseText.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive) ? Kind::Reference
+                                                                                            : Kind::None;
+        default:
+            return Kind::None;
+        }
+    }
+    if (engine == Engine::PostgreSQL) {
+        // SQLSTATE codes.
+        if (nativeCode == QLatin1String("23503"))
+            return Kind::Reference;
+        if (nativeCode == QLatin1String("55P03") || nativeCode == QLatin1String("40P01")
+            || nativeCode == QLatin1String("40001"))
+            return Kind::Busy;
+        if (nativeCode == QLatin1String("25006"))
+            return Kind::ReadOnly;
+        if (nativeCode == QLatin1String("53100"))
+            return Kind::Full;
+        if (nativeCode == QLatin1String("XX001") || nativeCode == QLatin1String("XX002"))
+            return Kind::Damaged;
+        if (nativeCode == QLatin1String("42501"))
+            return Kind::Permission;
+    }
+    return Kind::None;
+}
 
 QString plainWords(Engine engine, const QSqlError &error, const QString &statement)
 {
-    switch (engine) {
-    case Engine::SQLite:
-        return sqlite(error, statement);
-    case Engine::PostgreSQL:
-        return postgres(error, statement);
-    case Engine::None:
+    switch (kindOf(engine, error.nativeErrorCode(), error.databaseText())) {
+    case Kind::Busy:
+        return busy();
+    case Kind::ReadOnly:
+        return readOnly();
+    case Kind::Full:
+        return kFull;
+    case Kind::Damaged:
+        if (engine == Engine::PostgreSQL)
+            return QStringLiteral("The database server reports damaged data. Ask the administrator to restore it from a backup.");
+        return kDamaged;
+    case Kind::NotADatabase:
+        return kDamaged;
+    case Kind::IoError:
+        return QStringLiteral("The database file could not be read or written (a disk or network failure).");
+    case Kind::Reference:
+        return reference(statement);
+    case Kind::Permission:
+    case Kind::None:
         break;
     }
     return {};

@@ -14,6 +14,10 @@ namespace EngineFailure {
 
 QString plainWords(Engine engine, const QSqlError &error, const QString &statement);
 
+// What kind of refusal an engine's error code stands for.
+enum class Kind { None, Busy, ReadOnly, Full, Damaged, NotADatabase, IoError, Reference, Permission };
+Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseText);
+
 // Texts shared with the checks that find these states before the engine does.
 QString busy();
 QString readOnly();

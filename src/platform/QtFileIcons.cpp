@@ -1,13 +1,13 @@
 #include "platform/QtFileIcons.h"
 
+#include "platform/IconTheme.h"
+
 #include <QFileIconProvider>
 #include <QIcon>
 
 QtFileIcons::QtFileIcons()
 {
-    // Without a desktop session Qt knows no theme; Adwaita has the file types.
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    IconTheme::use();
 }
 
 int QtFileIcons::indexOf(const QString &fileName)

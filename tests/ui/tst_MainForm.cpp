@@ -6,6 +6,7 @@
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainToolBar.h"
 #include "ui/main/ProjectTree.h"
+#include "platform/IconTheme.h"
 #include "ui/main/ToolIcons.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ TEST_F(MainFormTest, ToolbarIconsComeFromTheThemeAndLookOffWhenDisabled)
 
 TEST(ToolIcons, TheProgramsOwnIconsStandInWhereTheDesktopHasNoTheme)
 {
-    ToolIcons::useIconTheme();
+    IconTheme::use();
     const QString desktop = QIcon::themeName();
     QIcon::setThemeName("velmora");
     for (const char *name : {"list-add", "list-remove", "document-edit", "view-refresh", "view-filter", "network-connect",

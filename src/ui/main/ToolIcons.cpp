@@ -1,18 +1,11 @@
 #include "ui/main/ToolIcons.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/IconTheme.h"
+
 #include <QFont>
 #include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
-
-// The fallback icons live in a static library; its resources need an explicit
-// start, made outside any namespace as Qt's macro requires.
-static void initIconResources()
-{
-    Q_INIT_RESOURCE(icons);
-}
 
 namespace {
 
@@ -36,48 +29,11 @@ QPixmap paintTile(int size, const QString &glyph, const QColor &colour)
     return pixmap;
 }
 
-bool themeInstalled(const QString &theme)
-{
-    for (const QString &dir : QIcon::themeSearchPaths())
-        if (QFileInfo::exists(QDir(dir).filePath(theme + QStringLiteral("/index.theme"))))
-            return true;
-    return false;
-}
-
 } // namespace
-
-void ToolIcons::useIconTheme()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    initIconResources();
-    // The program's own few icons stand behind whichever theme is chosen.
-    QStringList searchPaths = QIcon::themeSearchPaths();
-    if (!searchPaths.contains(QStringLiteral(":/icons")))
-        QIcon::setThemeSearchPaths(searchPaths << QStringLiteral(":/icons"));
-    QIcon::setFallbackThemeName(QStringLiteral("velmora"));
-    // Without a desktop (or with a bare one) Qt names no theme, or only the
-    // generic one, which holds no action icons.
-    const QString current = QIcon::themeName();
-    if (!current.isEmpty() && current != QLatin1String("hicolor") && themeInstalled(current))
-        return;
-    QStringList paths = QIcon::themeSearchPaths();
-    for (const QString &dir : {QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/local/share/icons")})
-        if (!paths.contains(dir) && QFileInfo(dir).isDir())
-            paths << dir;
-    QIcon::setThemeSearchPaths(paths);
-    for (const QString &theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita"), QStringLiteral("velmora")})
-        if (themeInstalled(theme)) {
-            QIcon::setThemeName(theme);
-            break;
-        }
-}
 
 QIcon ToolIcons::themed(const QStringList &names)
 {
-    useIconTheme();
+    IconTheme::use();
     for (const QString &name : names)
         if (QIcon::hasThemeIcon(name))
             return QIcon::fromTheme(name);

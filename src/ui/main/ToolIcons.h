@@ -21,10 +21,6 @@ QIcon themed(const QStringList &names);
 QIcon tile(const QString &glyph, const QColor &colour);
 QIcon appIcon();
 
-// Chooses an installed theme when the platform gave none. Runs once; the
-// functions above call it themselves.
-void useIconTheme();
-
 // A tool tip that names the shortcut: "Refresh the tree (Ctrl+R)".
 QString tipWithShortcut(const QString &hint, const QKeySequence &shortcut);
 
