@@ -4,22 +4,7 @@
 # Needs Xvfb, openbox, xdotool and imagemagick. Works in a throwaway home folder with the demo
 # team, so your own settings are never touched.
 set -eu
-BUILD=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-OUT=$(cd "$(dirname "$0")" && pwd)
-APP=$BUILD/src/velmora
-WORK=$(mktemp -d)
-trap 'kill $WM $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-export DISPLAY=:${2:-22} HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/rt
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-Xvfb $DISPLAY -screen 0 1280x900x24 -dpi 96 >/dev/null 2>&1 & XVFB=$!
-sleep 1
-openbox >/dev/null 2>&1 & WM=$!
-sleep 1
-
-"$BUILD/tools/velmora-db" demo "Provider=SQLite;Data Source=$WORK/team.db" >/dev/null
-"$BUILD/tools/velmora-db" register "Local demo" "Provider=SQLite;Data Source=$WORK/team.db" >/dev/null
-
-win() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+. "$(dirname "$0")/lib.sh" "${1:-}" ":${2:-22}"
 shot() { sleep 1; import -frame -window "$(win "$1")" "$OUT/$2.png"; }
 
 # shoot <file suffix> [environment...]

@@ -3,25 +3,10 @@
 # Needs Xvfb, openbox (for window frames), xdotool, gdb and imagemagick. Works in a throwaway home folder
 # with the demo team, so your own settings are never touched.
 set -eu
-BUILD=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-OUT=$(cd "$(dirname "$0")" && pwd)
-APP=$BUILD/src/velmora
-WORK=$(mktemp -d)
-trap 'kill $WM $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-export DISPLAY=${SHOT_DISPLAY:-:97} HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/rt
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-Xvfb $DISPLAY -screen 0 1280x900x24 -dpi 96 >/dev/null 2>&1 & XVFB=$!
-sleep 1
-openbox >/dev/null 2>&1 & WM=$!
-sleep 1
-
-"$BUILD/tools/velmora-db" demo "Provider=SQLite;Data Source=$WORK/team.db" >/dev/null
-"$BUILD/tools/velmora-db" register "Local demo" "Provider=SQLite;Data Source=$WORK/team.db" >/dev/null
+. "$(dirname "$0")/lib.sh" "${1:-}" "${SHOT_DISPLAY:-:97}"
 "$BUILD/tools/velmora-db" register "Team server" "Provider=PostgreSQL;Host=db.brantle.example;Port=5432;Database=velmora" >/dev/null
 # As after an earlier login: the latest connection is preselected.
-sed -i 's/^\[1.0\]$/[1.0]\nLatest%20connection=str:Local demo/' "$XDG_CONFIG_HOME/Brantle/Velmora.conf"
-
-win() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+settings "Latest%20connection=str:Local demo"
 
 # shoot <file suffix> <scale of the font> [environment...]
 shoot() {

@@ -46,7 +46,7 @@ void use()
         if (!paths.contains(dir) && QFileInfo(dir).isDir())
             paths << dir;
     QIcon::setThemeSearchPaths(paths);
-    for (const QString &theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita"), QStringLiteral("velmora")})
+    for (const QString &theme : {QStringLiteral("Adwaita"), QStringLiteral("breeze"), QStringLiteral("velmora")})
         if (themeInstalled(theme)) {
             QIcon::setThemeName(theme);
             break;
