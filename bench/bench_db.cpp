@@ -1,6 +1,7 @@
 // The access layer and the data module on a large team database: 10,000 tasks,
 // 40 members and three months of bookings (SQLite; PostgreSQL when
 // VELMORA_BENCH_PG names an empty database).
+#include "BenchDatabase.h"
 #include "DemoData.h"
 #include "data/MainDM.h"
 #include "db/Command.h"
@@ -20,19 +21,7 @@ QString g_connectionString;
 void prepareDatabase()
 {
     static QTemporaryDir dir;
-    const QString pg = qEnvironmentVariable("VELMORA_BENCH_PG");
-    if (!pg.isEmpty()) {
-        g_connectionString = pg;
-    } else {
-        const QString path = dir.filePath(QStringLiteral("bench.db"));
-        Connection::createSQLiteFile(path);
-        g_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
-    }
-    Connection c;
-    c.setConnectionString(g_connectionString);
-    c.open();
-    Schema::create(c);
-    DemoData::generate(c, DemoData::Size{});
+    g_connectionString = prepareBenchDatabase(dir, DemoData::Size{}, true);
 }
 
 struct Session

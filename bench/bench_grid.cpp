@@ -2,6 +2,7 @@
 // with the Person looked up by name (SQLite). Binding reads the rows into the
 // grid; walking moves the current row through every entry as the arrow keys
 // would; painting draws one screen of the grid.
+#include "BenchDatabase.h"
 #include "DemoData.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
@@ -23,16 +24,9 @@ QTemporaryDir *g_dir = nullptr;
 
 void prepareDatabase()
 {
-    const QString path = g_dir->filePath(QStringLiteral("bench.db"));
-    Connection::createSQLiteFile(path);
-    g_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
-    Connection c;
-    c.setConnectionString(g_connectionString);
-    c.open();
-    Schema::create(c);
     DemoData::Size size;
     size.members = 154; // about 20,000 entries in 90 days
-    DemoData::generate(c, size);
+    g_connectionString = prepareBenchDatabase(*g_dir, size, false);
 }
 
 // The data module's timesheet, over everything booked in the last 90 days.

@@ -2,6 +2,7 @@
 // some 700 pages, previewed, written as PDF and as an .xlsx workbook (SQLite). Each case
 // reports the process's peak resident memory so far; run one case alone
 // (--benchmark_filter) to see the peak of that step by itself.
+#include "BenchDatabase.h"
 #include "DemoData.h"
 #include "db/Command.h"
 #include "db/Connection.h"
@@ -34,16 +35,9 @@ double peakMb()
 
 void prepareDatabase()
 {
-    const QString path = g_dir->filePath(QStringLiteral("bench.db"));
-    Connection::createSQLiteFile(path);
-    g_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
-    Connection c;
-    c.setConnectionString(g_connectionString);
-    c.open();
-    Schema::create(c);
     DemoData::Size size;
     size.members = 154; // about 20,000 entries in 90 days
-    DemoData::generate(c, size);
+    g_connectionString = prepareBenchDatabase(*g_dir, size, false);
 }
 
 struct Session

@@ -2,6 +2,7 @@
 // reading every unapproved task into the list, sorting it by a column, and
 // applying a tick on every row. SQLite; PostgreSQL when VELMORA_BENCH_PG names
 // an empty database.
+#include "BenchDatabase.h"
 #include "DemoData.h"
 #include "data/MainDM.h"
 #include "db/Command.h"
@@ -25,19 +26,10 @@ int g_project = 0;
 void prepareDatabase()
 {
     static QTemporaryDir dir;
-    const QString pg = qEnvironmentVariable("VELMORA_BENCH_PG");
-    if (!pg.isEmpty()) {
-        g_connectionString = pg;
-    } else {
-        const QString path = dir.filePath(QStringLiteral("bench.db"));
-        Connection::createSQLiteFile(path);
-        g_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
-    }
+    g_connectionString = prepareBenchDatabase(dir, DemoData::Size{}, true);
     Connection c;
     c.setConnectionString(g_connectionString);
     c.open();
-    Schema::create(c);
-    DemoData::generate(c, DemoData::Size{});
     ResultSet rs = Command(c).open(QStringLiteral("select PRN_NAME, PM_PROJECTID from PERSONS, MANAGERS "
                                                   "where PM_PERSONID = PRN_ID order by PRN_NAME"));
     if (rs.next()) {
