@@ -131,6 +131,13 @@ void Connection::open(const QString &userName, const QString &password)
                                 .arg(kConnectTimeoutSeconds)
                                 .arg(error.text()),
                             error.nativeCode());
+        else if (engine == Engine::PostgreSQL) {
+            const QString server = (db.hostName().isEmpty() ? QStringLiteral("(local)") : db.hostName())
+                + (db.port() > 0 ? QStringLiteral(":%1").arg(db.port()) : QString());
+            const QString plain = EngineFailure::connectFailure(server, db.databaseName(), error.text());
+            if (!plain.isEmpty())
+                error = DbError(plain + QStringLiteral("\n\n") + error.text(), error.nativeCode());
+        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw error;
