@@ -143,8 +143,7 @@ TEST_F(ServerStopsTest, AServerThatHangsGivesTheTimeoutMessageToTheConsoleAndToA
     const int prt = partWithWork();
     const int t = sql().selectValue("select min(TSK_ID) from TASKS where TSK_PARTID = :P", {prt}).toInt();
     TdmMain console;
-    console.connection()->setStatementTimeout(1);
-    ASSERT_TRUE(console.Connect(cs, "ANNA", ""));
+    ASSERT_TRUE(console.Connect(cs + ";Command Timeout=1", "ANNA", ""));
 
     s_server->freeze();
     QElapsedTimer clock;
@@ -157,12 +156,12 @@ TEST_F(ServerStopsTest, AServerThatHangsGivesTheTimeoutMessageToTheConsoleAndToA
     TdmMain other;
     clock.restart();
     messages.clear();
-    EXPECT_FALSE(other.Connect(cs, "BOB", ""));
-    EXPECT_LT(clock.elapsed(), 15000);
-    EXPECT_TRUE(said().contains("did not answer within 5 seconds")) << said().toStdString();
+    EXPECT_FALSE(other.Connect(cs + ";Connect Timeout=2", "BOB", ""));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(said().contains("did not answer within 2 seconds")) << said().toStdString();
 
     s_server->thaw();
-    ASSERT_TRUE(console.Connect(cs, "ANNA", "")) << said().toStdString();
+    ASSERT_TRUE(console.Connect(cs + ";Command Timeout=1", "ANNA", "")) << said().toStdString();
     EXPECT_NE(console.OpenTask(t), nullptr);
     EXPECT_EQ(sql().selectValue("select count(*) from PERSONS where PRN_NAME = 'BOB'").toInt(), 0);
 }
