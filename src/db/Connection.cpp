@@ -154,8 +154,12 @@ void Connection::open(const QString &userName, const QString &password)
             const QString server = (db.hostName().isEmpty() ? QStringLiteral("(local)") : db.hostName())
                 + (db.port() > 0 ? QStringLiteral(":%1").arg(db.port()) : QString());
             const QString plain = EngineFailure::connectFailure(server, db.databaseName(), error.text());
+            // libpq indents its hint with a tab, which a message box shows as a wide gap.
+            QStringList engineLines = error.text().split(QLatin1Char('\n'));
+            for (QString &line : engineLines)
+                line = line.trimmed();
             if (!plain.isEmpty())
-                error = DbError(plain + QStringLiteral("\n\n") + error.text(), error.nativeCode());
+                error = DbError(plain + QStringLiteral("\n\n") + engineLines.join(QLatin1Char('\n')), error.nativeCode());
         }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
