@@ -86,12 +86,16 @@ TEST(BandEngine, CutAndWrapKeepToTheirWidth)
 {
     const QFont f = ReportFonts::arial(10);
     const QString text = "The quick brown fox jumps over the lazy dog";
+    const QString more(QChar(0x2026));
     const QString cut = TextMeasure::cut(f, text, 20);
-    EXPECT_TRUE(text.startsWith(cut));
-    EXPECT_LT(cut.size(), text.size());
+    ASSERT_TRUE(cut.endsWith(more)) << "a cut text says it goes on";
+    const QString kept = cut.chopped(1);
+    EXPECT_TRUE(text.startsWith(kept));
     EXPECT_LE(TextMeasure::width(f, cut), 20);
-    EXPECT_GT(TextMeasure::width(f, text.left(cut.size() + 1)), 20);
+    EXPECT_GT(TextMeasure::width(f, text.left(kept.size() + 1) + more), 20);
     EXPECT_EQ(TextMeasure::cut(f, "8", 7.9), "8");
+    // Cut hours never read as other hours.
+    EXPECT_TRUE(TextMeasure::cut(f, "12.75", TextMeasure::width(f, "12.7")).endsWith(more));
     EXPECT_EQ(TextMeasure::cut(f, text, 0), "");
 
     const QStringList lines = TextMeasure::wrap(f, text + "\n" + QString(60, 'x'), 30);

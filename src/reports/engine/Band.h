@@ -23,7 +23,7 @@ struct ReportCell
 {
     enum class Fit {
         Line, // one line, as wide as its text
-        Cut,  // one line of `width`; what does not fit is cut at the right edge
+        Cut,  // one line of `width`; what does not fit is cut, with an ellipsis
         Wrap, // word-wrapped over as many lines as it needs; the band grows
     };
 

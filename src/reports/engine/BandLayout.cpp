@@ -60,10 +60,12 @@ QString TextMeasure::cut(const QFont &font, const QString &text, double width)
     const double limit = toPx(width);
     if (fm.horizontalAdvance(text) <= limit)
         return text;
-    int lo = 0, hi = text.size(); // lo fits, hi does not
+    // The ellipsis tells the reader the text goes on: a cut "12.75" must not read as 12.7.
+    const QString more(QChar(0x2026));
+    int lo = 0, hi = text.size(); // lo fits with the ellipsis, hi does not
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
-        if (fm.horizontalAdvance(text.left(mid)) <= limit)
+        if (fm.horizontalAdvance(text.left(mid) + more) <= limit)
             lo = mid;
         else
             hi = mid;
@@ -71,7 +73,9 @@ QString TextMeasure::cut(const QFont &font, const QString &text, double width)
     // Never leave half of a surrogate pair behind.
     if (lo > 0 && text.at(lo - 1).isHighSurrogate())
         --lo;
-    return text.left(lo);
+    if (lo == 0)
+        return fm.horizontalAdvance(more) <= limit ? more : QString();
+    return text.left(lo) + more;
 }
 
 QStringList TextMeasure::wrap(const QFont &font, const QString &text, double width)

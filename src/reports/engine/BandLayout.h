@@ -62,7 +62,8 @@ private:
 namespace TextMeasure {
 double width(const QFont &font, const QString &text);
 double lineHeight(const QFont &font);
-// The longest beginning of text that fits in width.
+// Text as it fits in width: the longest beginning that fits with an ellipsis
+// after it, or the whole text when it fits.
 QString cut(const QFont &font, const QString &text, double width);
 // Lines of at most width, broken between words (inside a word that is wider).
 QStringList wrap(const QFont &font, const QString &text, double width);
