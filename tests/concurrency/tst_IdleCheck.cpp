@@ -4,8 +4,10 @@
 #include "db/Command.h"
 #include "ui/main/ActionList.h"
 #include "ui/main/MainForm.h"
+#include "ui/main/MainStatusBar.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QThread>
@@ -124,4 +126,36 @@ TEST(ConnectionCheckTest, AClosedOrNeverOpenedConnectionIsNotAliveAndNotReported
     conn.close();
     EXPECT_FALSE(conn.checkAlive());
     EXPECT_EQ(lost.count(), 0);
+}
+
+// The lost text is longer than a connection's name: in the smallest main
+// window no panel may be cut off, and the figures come back with the next login.
+TEST_F(UiTest, TheLostConnectionLeavesNoStatusPanelCutInTheSmallestWindow)
+{
+    TfrmMain form;
+    form.resize(form.minimumSize());
+    MainStatusBar *bar = form.statMain;
+    bar->showConnected("Team", "ANNA");
+    bar->showTotals(1234, 23.5);
+    bar->showLost();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto uncut = [&] {
+        QStringList cut;
+        for (QLabel *panel : bar->findChildren<QLabel *>())
+            if (panel->isVisible()
+                && (panel->geometry().right() >= bar->width() || panel->width() < panel->minimumSizeHint().width()))
+                cut << panel->text();
+        return cut;
+    };
+    EXPECT_EQ(uncut(), QStringList()) << "cut: " << uncut().join(" | ").toStdString();
+    EXPECT_FALSE(bar->panel(3)->isVisible());
+
+    bar->showConnected("Team", "ANNA");
+    bar->showTotals(3, 1.5);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->panel(2)->isVisible());
+    EXPECT_EQ(bar->panel(3)->text(), "Opened tasks: 3");
+    EXPECT_EQ(uncut(), QStringList());
+    form.hide();
 }
