@@ -24,6 +24,20 @@ constexpr int kConnectTimeoutSeconds = 5;
 // statement timeout would have ended the statement.
 constexpr int kHangGraceSeconds = 2;
 
+// A number of seconds the connection string names, or `fallback` when it names none.
+int secondsFrom(const ConnectionString &cs, const QString &key, int fallback, int most)
+{
+    if (!cs.contains(key))
+        return fallback;
+    bool ok = false;
+    const int seconds = cs.value(key).trimmed().toInt(&ok);
+    if (!ok || seconds < 1 || seconds > most)
+        throw DbError(QStringLiteral("The %1 \"%2\" in the connection string is not a number of seconds from 1 to %3.")
+                          .arg(key, cs.value(key))
+                          .arg(most));
+    return seconds;
+}
+
 const QString kLostText = QStringLiteral("The connection to the database was lost.");
 
 } // namespace
@@ -61,6 +75,7 @@ void Connection::open(const QString &userName, const QString &password)
 
     const Engine engine = cs.engine();
     QSqlDatabase db;
+    int connectTimeout = kConnectTimeoutSeconds;
     switch (engine) {
     case Engine::SQLite: {
         const QString path = cs.value(QStringLiteral("Data Source"));
@@ -83,6 +98,10 @@ void Connection::open(const QString &userName, const QString &password)
         const QString database = cs.value(QStringLiteral("Database"));
         if (database.isEmpty())
             throw DbError(QStringLiteral("The connection string names no database (Database)."));
+        // A large team's reports may need longer than the default; a slow
+        // network a longer login.
+        m_statementTimeout = secondsFrom(cs, QStringLiteral("Command Timeout"), m_defaultStatementTimeout, 86400);
+        connectTimeout = secondsFrom(cs, QStringLiteral("Connect Timeout"), kConnectTimeoutSeconds, 600);
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         db.setHostName(cs.value(QStringLiteral("Host")));
         const QString port = cs.value(QStringLiteral("Port"));
@@ -109,7 +128,7 @@ void Connection::open(const QString &userName, const QString &password)
         // Keepalives find a server that went away while the console was idle.
         db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;"
                                             "keepalives_interval=10;keepalives_count=3")
-                                 .arg(kConnectTimeoutSeconds));
+                                 .arg(connectTimeout));
         break;
     }
     case Engine::None:
@@ -129,9 +148,20 @@ void Connection::open(const QString &userName, const QString &password)
             error = DbError(QStringLiteral("The database server %1 did not answer within %2 seconds. "
                                            "Check that it is running and reachable, then try again.\n\n%3")
                                 .arg(db.hostName().isEmpty() ? QStringLiteral("(local)") : db.hostName())
-                                .arg(kConnectTimeoutSeconds)
+                                .arg(connectTimeout)
                                 .arg(error.text()),
                             error.nativeCode());
+        else if (engine == Engine::PostgreSQL) {
+            const QString server = (db.hostName().isEmpty() ? QStringLiteral("(local)") : db.hostName())
+                + (db.port() > 0 ? QStringLiteral(":%1").arg(db.port()) : QString());
+            const QString plain = EngineFailure::connectFailure(server, db.databaseName(), error.text());
+            // libpq indents its hint with a tab, which a message box shows as a wide gap.
+            QStringList engineLines = error.text().split(QLatin1Char('\n'));
+            for (QString &line : engineLines)
+                line = line.trimmed();
+            if (!plain.isEmpty())
+                error = DbError(plain + QStringLiteral("\n\n") + engineLines.join(QLatin1Char('\n')), error.nativeCode());
+        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw error;

@@ -47,10 +47,11 @@ public:
     // writable; a server not read-only and granting inserts). Throws DbError.
     bool probeWritable();
 
-    // The longest a statement may run on the server (from the next opening);
-    // past it, and past a short grace for a server that hangs outright, the
-    // user is told the server does not answer.
-    void setStatementTimeout(int seconds) { m_statementTimeout = seconds; }
+    // The longest a statement may run on the server (from the next opening,
+    // unless the connection string names its own "Command Timeout"); past it,
+    // and past a short grace for a server that hangs outright, the user is
+    // told the server does not answer.
+    void setStatementTimeout(int seconds) { m_defaultStatementTimeout = seconds; }
     int statementTimeout() const { return m_statementTimeout; }
     StatementWatchdog &watchdog() const { return m_watchdog; }
     // How long SQLite waits for another console's write (from the next opening).
@@ -103,7 +104,8 @@ private:
     int m_txDepth = 0;
     bool m_txFailed = false;
     bool m_readOnly = false;
-    int m_statementTimeout = 30;
+    int m_defaultStatementTimeout = 30;
+    int m_statementTimeout = 30; // of this opening
     int m_busyTimeoutMs = kBusyTimeoutMs;
     mutable StatementWatchdog m_watchdog;
     mutable bool m_lostSaid = false;

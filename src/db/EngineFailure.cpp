@@ -23,6 +23,25 @@ QString noAnswer(int seconds)
         .arg(seconds);
 }
 
+QString connectFailure(const QString &server, const QString &database, const QString &engineText)
+{
+    const auto says = [&](const char *words) { return engineText.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (says("Connection refused"))
+        return QStringLiteral("The database server %1 is not running, or does not accept connections on that port. "
+                              "Check that it is running, then try again.").arg(server);
+    if (says("could not translate host name") || says("Name or service not known") || says("name resolution"))
+        return QStringLiteral("The database server name %1 is not known. Check the Host in the connection.").arg(server);
+    if (says("No route to host") || says("Network is unreachable"))
+        return QStringLiteral("The database server %1 cannot be reached over the network. "
+                              "Check the network connection, then try again.").arg(server);
+    if (says(qPrintable(QStringLiteral("database \"%1\" does not exist").arg(database))))
+        return QStringLiteral("There is no database \"%1\" on the server %2. Check the Database in the connection.")
+            .arg(database, server);
+    if (says("password authentication failed") || says("no password supplied"))
+        return QStringLiteral("The database server %1 did not accept the user name or password.").arg(server);
+    return {};
+}
+
 namespace {
 
 const QString kDamaged = QStringLiteral("The database file is damaged and cannot be read safely. "

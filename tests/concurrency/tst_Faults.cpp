@@ -1,4 +1,5 @@
 #include "data/DataFixture.h"
+#include "Bystander.h"
 #include "Workers.h"
 
 #include "db/Blob.h"
@@ -18,47 +19,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-namespace {
-
-// Runs `act` on a connection of its own once `ready` finds a row, in a thread,
-// as another console or the administrator would.
-class Bystander
-{
-public:
-    Bystander(const QString &cs, const QString &ready, std::function<void(Command &)> act)
-        : m_thread([=] {
-              Connection c;
-              c.setConnectionString(cs);
-              c.open();
-              Command cmd(c);
-              for (int i = 0; i < 2000 && !m_stop; ++i) {
-                  if (cmd.selectValue(ready).isValid()) {
-                      act(cmd);
-                      m_acted = true;
-                      return;
-                  }
-                  QThread::msleep(5);
-              }
-          })
-    {
-    }
-    ~Bystander() { join(); }
-    void join()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool acted() const { return m_acted; }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_acted{false};
-    std::thread m_thread;
-};
-
-} // namespace
 
 // Failures of the engines a user meets, each said in plain words.
 class FaultsTest : public DataTest

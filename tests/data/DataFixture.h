@@ -22,6 +22,25 @@ struct TotalsSpy : TotalsListener
     QList<QPair<int, double>> calls;
 };
 
+// The rows of every table, sorted, as one text.
+inline QString tableSnapshot(Command sql)
+{
+    QStringList out;
+    for (const char *t : {"PROJECTS", "GROUPS", "PARTS", "TASKS", "HOURS", "ATTACHMENTS", "PERSONS", "MANAGERS"}) {
+        ResultSet rs = sql.open(QStringLiteral("select * from %1").arg(t));
+        QStringList rows;
+        while (rs.next()) {
+            QStringList cells;
+            for (int i = 0; i < rs.columnCount(); ++i)
+                cells << rs.value(i).toString();
+            rows << cells.join('|');
+        }
+        rows.sort();
+        out << QString::fromLatin1(t) + ": " + rows.join("; ");
+    }
+    return out.join('\n');
+}
+
 // A data module logged in as ANNA on a fresh database of the engine under
 // test, with shorthand for building the rows a case needs.
 class DataTest : public EngineTest
@@ -76,23 +95,7 @@ protected:
                                        {taskId, day, hours, personId, note}, "HOR_ID"));
     }
     // The rows of every table, to show that a refused change left all as it was.
-    QString snapshot()
-    {
-        QStringList out;
-        for (const char *t : {"PROJECTS", "GROUPS", "PARTS", "TASKS", "HOURS", "ATTACHMENTS", "PERSONS", "MANAGERS"}) {
-            ResultSet rs = sql().open(QStringLiteral("select * from %1").arg(t));
-            QStringList rows;
-            while (rs.next()) {
-                QStringList cells;
-                for (int i = 0; i < rs.columnCount(); ++i)
-                    cells << rs.value(i).toString();
-                rows << cells.join('|');
-            }
-            rows.sort();
-            out << QString::fromLatin1(t) + ": " + rows.join("; ");
-        }
-        return out.join('\n');
-    }
+    QString snapshot() { return tableSnapshot(sql()); }
 
     ScriptedMessages messages;
     TotalsSpy totals;

@@ -205,8 +205,17 @@ TEST_P(ConnectTest, ServerCredentialsComeFromTheLoginUnlessTheStringNamesAnAccou
     EXPECT_FALSE(dm.Connect(bare.toString(), role, "wrong password"));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].kind, "error");
-    EXPECT_TRUE(messages.shown[0].text.contains("password", Qt::CaseInsensitive)) << messages.last().toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains("did not accept the user name or password")) << messages.last().toStdString();
     EXPECT_FALSE(dm.IsConnected());
+
+    // A database name the server does not have is named; the engine's text follows.
+    ConnectionString elsewhere = full;
+    elsewhere.setValue("Database", "velmora_nowhere");
+    messages.clear();
+    EXPECT_FALSE(dm.Connect(elsewhere.toString(), role, ""));
+    EXPECT_TRUE(messages.last().startsWith("There is no database \"velmora_nowhere\" on the server"))
+        << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("does not exist")) << messages.last().toStdString();
 
     // A retry with the right password logs in as that role.
     EXPECT_TRUE(dm.Connect(bare.toString(), role, password)) << messages.last().toStdString();
@@ -347,7 +356,8 @@ TEST(ConnectFailures, BadConnectionStringsAreShownAndNothingIsCreated)
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=team.mdb", "error", "Microsoft.Jet.OLEDB.4.0"},
         {"Provider=SQLite;Data Source=\"unclosed", "error", "malformed"},
         {"Provider=SQLite;Data Source=" + notDb.fileName(), "warning", "Not a Velmora database!"},
-        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=team", "error", ""},
+        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=team", "error", "The database server 127.0.0.1:1 is not running"},
+        {"Provider=PostgreSQL;Host=no-such-host.invalid;Database=team", "error", "no-such-host.invalid is not known"},
     };
     for (const auto &c : cases) {
         messages.clear();

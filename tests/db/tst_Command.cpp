@@ -197,7 +197,9 @@ TEST(ConnectionOpen, RefusesBadConnectionStringsWithAClearText)
         {"Provider=SQLite;Data Source=" + missing, "does not exist"},
         {"Provider=SQLite;Data Source=" + dir.path(), "not a database file"},
         {"Provider=PostgreSQL;Host=127.0.0.1;Port=abc;Database=x", "port"},
-        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;User ID=u", ""},
+        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;User ID=u", "is not running"},
+        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;Command Timeout=0", "Command Timeout \"0\" in the connection string is not a number of seconds"},
+        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;Connect Timeout=soon", "Connect Timeout \"soon\""},
     };
     for (const auto &c : cases) {
         Connection conn;
