@@ -5,6 +5,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "platform/WaitCursor.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -204,9 +205,13 @@ protected:
     void showError(const QString &text) const;
 
     // Runs a database action; a failure is shown and `failed` answered instead.
+    // The wait cursor shows meanwhile: a write may wait seconds for another
+    // console's lock. It is still up while the failure is shown (the message
+    // box puts the arrow over it) and gone however the action ends.
     template <typename Action>
     std::invoke_result_t<Action> guarded(Action &&action, std::invoke_result_t<Action> failed = {})
     {
+        const WaitCursor busy;
         try {
             return action();
         } catch (const DbError &e) {

@@ -3,6 +3,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/EngineFailure.h"
+#include "db/PgHandle.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -90,7 +91,7 @@ void Connection::open(const QString &userName, const QString &password)
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
         // Another console's write is waited for this long, then reported busy.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
         break;
     }
     case Engine::PostgreSQL: {
@@ -246,19 +247,13 @@ void Connection::raise(const QSqlQuery &query) const
     // as "no error" with an empty text.
     if (m_watchdog.fired()) {
         // Our own watchdog closed the socket: the server hangs.
-        if (!m_lostSaid) {
-            m_lostSaid = true;
-            emit const_cast<Connection *>(this)->connectionLost();
-        }
+        noteLost();
         throw DbError(EngineFailure::noAnswer(m_watchdog.seconds()) + QStringLiteral("\n\n") + kLostText, QStringLiteral("velmora:timeout"));
     }
     const bool lost = code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08"))
         || (error.type() == QSqlError::NoError && error.text().trimmed().isEmpty()) || !isOpen();
     if (lost) {
-        if (!m_lostSaid) {
-            m_lostSaid = true;
-            emit const_cast<Connection *>(this)->connectionLost();
-        }
+        noteLost();
         const QString engineText = error.databaseText().trimmed();
         throw DbError(engineText.isEmpty() ? kLostText : kLostText + QLatin1Char('\n') + engineText, code);
     }
@@ -277,6 +272,37 @@ void Connection::ensureOpen() const
     if (isOpen())
         return;
     throw DbError(m_opened ? kLostText : QStringLiteral("The database is not connected."));
+}
+
+void Connection::noteLost() const
+{
+    if (m_lostSaid)
+        return;
+    m_lostSaid = true;
+    emit const_cast<Connection *>(this)->connectionLost();
+}
+
+bool Connection::checkAlive()
+{
+    if (!isOpen()) {
+        if (m_opened)
+            noteLost();
+        return false;
+    }
+    if (engine() != Engine::PostgreSQL)
+        return true;
+    PGconn *conn = pgConnectionOf(database());
+    if (!conn)
+        return true;
+    // libpq sees the closed socket only on a read after the farewell message
+    // was taken in, so a few reads; each answers at once, nothing is sent.
+    for (int i = 0; i < 3 && PQstatus(conn) == CONNECTION_OK; ++i)
+        if (!PQconsumeInput(conn))
+            break;
+    if (PQstatus(conn) == CONNECTION_OK)
+        return true;
+    noteLost();
+    return false;
 }
 
 void Connection::run(const QString &sql)

@@ -54,6 +54,9 @@ public:
     void setStatementTimeout(int seconds) { m_defaultStatementTimeout = seconds; }
     int statementTimeout() const { return m_statementTimeout; }
     StatementWatchdog &watchdog() const { return m_watchdog; }
+    // How long SQLite waits for another console's write (from the next opening).
+    void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    int busyTimeout() const { return m_busyTimeoutMs; }
 
     Engine engine() const { return m_dialect.engine(); }
     const Dialect &dialect() const { return m_dialect; }
@@ -64,6 +67,12 @@ public:
     [[noreturn]] void raise(const QSqlQuery &query) const;
     // Throws unless open; a connection that was open and went away says so.
     void ensureOpen() const;
+    // Whether the connection is still there, asked without a statement: on
+    // PostgreSQL what the server sent meanwhile is read (a backend that was
+    // ended says goodbye and closes the socket); SQLite has nothing to lose.
+    // A loss found here is said through connectionLost as a statement's is.
+    // False also when never opened or closed by us.
+    bool checkAlive();
 
     // Transactions nest: only the outermost begins and ends one.
     void begin();
@@ -85,6 +94,8 @@ private:
     void attach(Dataset *dataset);
     void detach(Dataset *dataset);
     void run(const QString &sql);
+    // Emits connectionLost once per loss.
+    void noteLost() const;
 
     QString m_connectionString;
     QString m_name;
@@ -95,6 +106,7 @@ private:
     bool m_readOnly = false;
     int m_defaultStatementTimeout = 30;
     int m_statementTimeout = 30; // of this opening
+    int m_busyTimeoutMs = kBusyTimeoutMs;
     mutable StatementWatchdog m_watchdog;
     mutable bool m_lostSaid = false;
     bool m_opened = false; // opened by us and not closed since

@@ -1,9 +1,7 @@
 #include "db/StatementWatchdog.h"
 
-#include <QSqlDriver>
-#include <QVariant>
+#include "db/PgHandle.h"
 
-#include <libpq-fe.h>
 #include <sys/socket.h>
 
 StatementWatchdog::~StatementWatchdog()
@@ -14,11 +12,7 @@ StatementWatchdog::~StatementWatchdog()
 void StatementWatchdog::attach(const QSqlDatabase &db, int seconds)
 {
     detach();
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver names the handle by libpq's struct.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *conn = pgConnectionOf(db);
     if (!conn)
         return;
     m_fd = PQsocket(conn);

@@ -5,7 +5,6 @@
 
 LongWork::LongWork(QWidget *parent, const QString &label, bool cancellable)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, 1000, parent);
     m_dialog->setObjectName(QStringLiteral("dlgProgress"));
     if (!cancellable)
@@ -22,7 +21,6 @@ LongWork::LongWork(QWidget *parent, const QString &label, bool cancellable)
 LongWork::~LongWork()
 {
     delete m_dialog;
-    QApplication::restoreOverrideCursor();
 }
 
 void LongWork::setLabel(const QString &label)

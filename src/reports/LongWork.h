@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WaitCursor.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -24,6 +26,8 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
+    // First, so that the cursor goes back only after the window is gone.
+    WaitCursor m_busy;
     QPointer<QProgressDialog> m_dialog;
     QElapsedTimer m_sinceEvents;
     bool m_cancelled = false;

@@ -2,6 +2,8 @@
 
 #include "platform/Messages.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,4 +33,25 @@ public:
     QStringList texts() const;
     QString last() const { return shown.isEmpty() ? QString() : shown.back().text; }
     void clear() { shown.clear(); }
+};
+
+// Records the cursor each message box would have been shown over.
+struct CursorAtMessage : ScriptedMessages
+{
+    void warning(const QString &title, const QString &text) override
+    {
+        record();
+        ScriptedMessages::warning(title, text);
+    }
+    void error(const QString &title, const QString &text) override
+    {
+        record();
+        ScriptedMessages::error(title, text);
+    }
+    void record()
+    {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        cursors << (c ? c->shape() : Qt::ArrowCursor);
+    }
+    QList<Qt::CursorShape> cursors;
 };

@@ -425,27 +425,6 @@ TEST_F(EnablingTest, AManagersRightsDoNotPassToTheNextLogin)
         EXPECT_FALSE(action(name)->isEnabled()) << name;
 }
 
-// Records the cursor each message box would have been shown over.
-struct CursorAtMessage : ScriptedMessages
-{
-    void warning(const QString &title, const QString &text) override
-    {
-        record();
-        ScriptedMessages::warning(title, text);
-    }
-    void error(const QString &title, const QString &text) override
-    {
-        record();
-        ScriptedMessages::error(title, text);
-    }
-    void record()
-    {
-        const QCursor *c = QGuiApplication::overrideCursor();
-        cursors << (c ? c->shape() : Qt::ArrowCursor);
-    }
-    QList<Qt::CursorShape> cursors;
-};
-
 TEST_F(MainFormTest, TheWaitCursorShowsWhileConnectingOnly)
 {
     CursorAtMessage seen;

@@ -18,6 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
+
+namespace {
+// Often enough that a restarted server shows soon; the check sends nothing.
+constexpr int kConnectionCheckMs = 15000;
+} // namespace
 
 void TfrmMain::cmdConnectExecute()
 {
@@ -49,6 +55,7 @@ bool TfrmMain::LoginStep()
 {
     if (!dm)
         return false;
+    tmrConnectionCheck->stop();
     dm->Disconnect();
     statMain->showDisconnected();
 
@@ -74,6 +81,7 @@ bool TfrmMain::LoginStep()
             }
             m_managerCommands = dm->IsManager();
             m_browseCommands = true;
+            tmrConnectionCheck->start();
             break;
         }
     }
@@ -81,6 +89,23 @@ bool TfrmMain::LoginStep()
         WriteLatestConnection(name);
     UpdateActions();
     return dm->IsConnected();
+}
+
+void TfrmMain::createConnectionCheck()
+{
+    tmrConnectionCheck = new QTimer(this);
+    tmrConnectionCheck->setObjectName(QStringLiteral("tmrConnectionCheck"));
+    tmrConnectionCheck->setInterval(kConnectionCheckMs);
+    connect(tmrConnectionCheck, &QTimer::timeout, this, &TfrmMain::CheckConnection);
+}
+
+void TfrmMain::CheckConnection()
+{
+    if (dm && dm->connection()->checkAlive())
+        return;
+    // The status bar heard of the loss from the connection itself.
+    tmrConnectionCheck->stop();
+    UpdateActions();
 }
 
 void TfrmMain::LoadProjects()

@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     statMain = new MainStatusBar(this);
     setStatusBar(statMain);
+    createConnectionCheck();
     createTreeCommands();
     setNodePanes(pnlRight);
 

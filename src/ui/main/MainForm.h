@@ -58,6 +58,9 @@ public:
     bool LoginStep();
     void LoadProjects();
     void ShowTotals(int openTasks, double hoursToday) override;
+    // Asked by tmrConnectionCheck while connected: a connection lost while the
+    // console was idle shows as one a statement found lost, without a message.
+    void CheckConnection();
 
     // Enabling rules, asked when idle and before their command runs.
     bool UpdateProjectActions();
@@ -117,6 +120,7 @@ public:
     QToolBar *toolNotes;
     QFrame *TaskControl;
     MainStatusBar *statMain;
+    QTimer *tmrConnectionCheck;
 
     QAction *cmdConnect, *cmdFilter, *cmdRefresh, *cmdCreateProject, *cmdRenameProject, *cmdDeleteProject,
         *cmdInsNode, *cmdEditNode, *cmdDelNode, *cmdAttach, *cmdDetach, *cmdNotes, *cmdTypes, *cmdPeople,
@@ -138,6 +142,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void createActions();
+    void createConnectionCheck();
     void resetView();
     void TreeChange(QTreeWidgetItem *node);
     void createTreeCommands();

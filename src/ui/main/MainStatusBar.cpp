@@ -24,8 +24,15 @@ MainStatusBar::MainStatusBar(QWidget *parent) : QStatusBar(parent)
     setSizeGripEnabled(true);
 }
 
+void MainStatusBar::showFigures(bool on)
+{
+    m_panels[2]->setVisible(on);
+    m_panels[3]->setVisible(on);
+}
+
 void MainStatusBar::showDisconnected()
 {
+    showFigures(true);
     m_panels[0]->setText(QStringLiteral("Connection: %1").arg(QStringLiteral("-disconnected-")));
     m_panels[1]->setText(QStringLiteral("User: %1").arg(QStringLiteral("-disconnected-")));
     m_panels[2]->clear();
@@ -34,6 +41,7 @@ void MainStatusBar::showDisconnected()
 
 void MainStatusBar::showConnected(const QString &connectionName, const QString &userName)
 {
+    showFigures(true);
     m_panels[0]->setText(QStringLiteral("Connection: %1").arg(connectionName));
     m_panels[0]->setToolTip(QString());
     m_panels[1]->setText(QStringLiteral("User: %1").arg(userName));
@@ -43,6 +51,9 @@ void MainStatusBar::showLost()
 {
     m_panels[0]->setText(QStringLiteral("Connection: lost - use Connect to log in again"));
     m_panels[0]->setToolTip(QStringLiteral("The connection to the database was lost."));
+    // The figures cannot be brought up to date until the next login; hidden,
+    // they leave the longer text room in the smallest window.
+    showFigures(false);
 }
 
 void MainStatusBar::showTotals(int openTasks, double hoursToday)

@@ -20,5 +20,8 @@ public:
     QLabel *panel(int index) const { return m_panels[index]; }
 
 private:
+    // Total hours today and opened tasks.
+    void showFigures(bool on);
+
     QLabel *m_panels[4];
 };

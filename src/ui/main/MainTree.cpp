@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
+#include "platform/WaitCursor.h"
 #include "settings/RegisterUnt.h"
 #include "ui/main/ActionList.h"
 #include "ui/main/NodePanes.h"
@@ -12,7 +13,6 @@
 #include "ui/review/FilterForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -100,7 +100,7 @@ void TfrmMain::cmbProjectsChange()
 
 void TfrmMain::LoadTree(int projectId)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor busy;
     Tree->setEnabled(false);
     if (dm) {
         if (const std::optional<ProjectTreeRows> rows = dm->LoadProjectTree(projectId))
@@ -109,7 +109,6 @@ void TfrmMain::LoadTree(int projectId)
     Tree->setCurrentItem(nullptr);
     Tree->clearSelection();
     Tree->setEnabled(true);
-    QApplication::restoreOverrideCursor();
 }
 
 // --- Selection -----------------------------------------------------------------------

@@ -5,9 +5,9 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "platform/Messages.h"
+#include "platform/WaitCursor.h"
 #include "ui/main/HelpContext.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,13 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The hourglass for as long as the guard lives.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // Rows stop repainting while the list is rebuilt.
 struct FrozenList
 {
@@ -109,7 +102,7 @@ void ReviewWindow::btnGetTasksClick()
 
 void ReviewWindow::GetTasks()
 {
-    BusyCursor busy;
+    const WaitCursor busy;
     FrozenList frozen(lvTasks);
     lvTasks->clear();
     m_tasks.clear();
@@ -166,7 +159,7 @@ void ReviewWindow::btnApplyClick()
     QString failure;
     bool undone = false;
     {
-        BusyCursor busy;
+        const WaitCursor busy;
         try {
             Transaction tx(*m_dm->connection());
             Command command(*m_dm->connection());

@@ -9,9 +9,9 @@
 #include "platform/FileIcons.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
+#include "platform/WaitCursor.h"
 #include "ui/task/AttachOperForm.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -217,9 +217,11 @@ void AttachmentsPanel::OpenAttachment(int id)
 {
     // Copies of the same name share one path: a second opening replaces the first.
     const QString path = QDir(QDir::tempPath()).filePath(safeFileName(selectedCaption()));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = m_dm.SaveAttachmentToFile(path, id);
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        const WaitCursor busy;
+        written = m_dm.SaveAttachmentToFile(path, id);
+    }
     if (written)
         Shell::instance().openUrl(QUrl::fromLocalFile(path));
 }
@@ -232,9 +234,8 @@ void AttachmentsPanel::SaveAttachment(int id)
                                                                 QStringLiteral("All files (*)"));
     if (chosen.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor busy;
     m_dm.SaveAttachmentToFile(chosen, id);
-    QApplication::restoreOverrideCursor();
 }
 
 void AttachmentsPanel::AttachFile(int taskId)
@@ -243,9 +244,11 @@ void AttachmentsPanel::AttachFile(int taskId)
                                                               QStringLiteral("All files (*)"));
     if (file.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int id = m_dm.AddAttachment(file, taskId);
-    QApplication::restoreOverrideCursor();
+    int id = 0;
+    {
+        const WaitCursor busy;
+        id = m_dm.AddAttachment(file, taskId);
+    }
     if (id)
         ShowNewAttachment(file, id);
     else

@@ -82,9 +82,10 @@ void DataSource::addCommitter(QObject *control, std::function<bool()> commit)
 
 bool DataSource::attempt(const std::function<void()> &action)
 {
+    // A save may wait seconds for another console's write. Its failure is
+    // shown while the cursor still says so, as the data module's are.
+    const WaitCursor wait;
     try {
-        // A save may wait seconds for another console's write.
-        WaitCursor wait;
         action();
         return true;
     } catch (const Abort &) {
