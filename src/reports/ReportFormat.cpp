@@ -27,7 +27,13 @@ QDate ReportFormat::dayOf(const QVariant &value)
 QString ReportFormat::shortDate(const QVariant &value)
 {
     const QDate d = dayOf(value);
-    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
+    if (!d.isValid())
+        return {};
+    // The date columns are sized for numbers; a short form that spells the
+    // month (the C locale's "d MMM yyyy") would be cut, so ISO 8601 instead.
+    const QLocale locale;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    return locale.toString(d, format.contains(QLatin1String("MMM")) ? QStringLiteral("yyyy-MM-dd") : format);
 }
 
 QString ReportFormat::general(const QVariant &value)

@@ -117,6 +117,30 @@ TEST_P(TimesheetReportTest, LongNoteWrapsAndLongCellsAreCutWhileTotalsKeepStored
     EXPECT_NE(find(text, "Total for ANNA is 25.5 hours"), -1) << text.join('\n').toStdString();
 }
 
+TEST_P(TimesheetReportTest, DatesFitTheirColumnInEveryLocale)
+{
+    const QDate day(2026, 12, 10);
+    book(login, me, day, 2.0, "late in the year");
+    const struct
+    {
+        QLocale locale;
+        const char *printed;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/10/26"},
+        {QLocale(QLocale::German, QLocale::Germany), "10.12.26"},
+        // Its short form spells the month, which the column cannot hold.
+        {QLocale::c(), "2026-12-10"},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        TrepTsByPeople rep(dm.connection());
+        ASSERT_TRUE(rep.PrepareData(day, day));
+        const QStringList text = lines(render(rep));
+        EXPECT_NE(find(text, QString::fromLatin1(c.printed) + " 2 Apollo"), -1)
+            << c.locale.name().toStdString() << "\n" << text.join('\n').toStdString();
+    }
+}
+
 TEST_P(TimesheetReportTest, TotalsDoNotGrowWhenTheReportIsLaidOutAgain)
 {
     bookWeek();
