@@ -83,6 +83,8 @@ public:
     // Statements sent to the engine since the connection object was made, so
     // tests and benchmarks can see how many round trips a piece of work takes.
     quint64 statementCount() const { return m_statements; }
+    // Whether this opening was found lost; the next open starts afresh.
+    bool isLost() const { return m_lostSaid; }
     void countStatement() const { ++m_statements; }
 
 signals:

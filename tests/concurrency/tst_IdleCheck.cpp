@@ -77,6 +77,10 @@ TEST_F(UiTest, AConnectionLostWhileIdleIsNoticedWithoutAStatementAsAStatementWou
     const QStringList idleState = consoleState(form);
     EXPECT_EQ(idleState.first(), "Connection: lost - use Connect to log in again");
     EXPECT_NE(idleState, connectedState);
+    // Only Connect can help now: the commands that would just fail are off.
+    for (const char *name : {"cmdFilter", "cmdRefresh", "cmdAssigments", "cmdApprove", "cmdReports", "cmdCreateProject"})
+        EXPECT_TRUE(idleState.contains(QString(name) + "=off")) << name;
+    EXPECT_TRUE(idleState.contains("cmdConnect=on"));
     form.CheckConnection(); // a late tick says nothing more
     EXPECT_EQ(lost.count(), 1);
 

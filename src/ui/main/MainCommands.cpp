@@ -56,12 +56,13 @@ void TfrmMain::createActions()
     actsMain->setHandler(cmdPeople, [this] { cmdPeopleExecute(); });
     actsMain->setHandler(cmdTypes, [this] { cmdTypesExecute(); });
 
-    auto browse = [this] { return m_browseCommands; };
+    // After a lost connection only Connect can help; these would just fail.
+    auto browse = [this] { return m_browseCommands && !connectionLost(); };
     actsMain->setRule(cmdFilter, browse);
     actsMain->setRule(cmdRefresh, browse);
     actsMain->setRule(cmdAssigments, browse);
-    actsMain->setRule(cmdApprove, [this] { return m_managerCommands; });
-    actsMain->setRule(cmdReports, [this] { return m_managerCommands; });
+    actsMain->setRule(cmdApprove, [this] { return m_managerCommands && !connectionLost(); });
+    actsMain->setRule(cmdReports, [this] { return m_managerCommands && !connectionLost(); });
 
     for (QAction *a : {cmdCreateProject, cmdRenameProject, cmdDeleteProject})
         actsMain->setRule(a, [this] { return UpdateProjectActions(); });
@@ -87,6 +88,11 @@ void TfrmMain::createActions()
 bool TfrmMain::connected() const
 {
     return dm && dm->IsConnected();
+}
+
+bool TfrmMain::connectionLost() const
+{
+    return dm && dm->connection()->isLost();
 }
 
 bool TfrmMain::manager()

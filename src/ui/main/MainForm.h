@@ -154,6 +154,7 @@ private:
     void taskFieldChanged(Field *field);
     void taskRecordSettled();
     bool connected() const;
+    bool connectionLost() const;
     bool manager();
     // Brings a visible review window to the front; false when none is visible.
     bool raiseReviewWindow();
