@@ -92,6 +92,16 @@ TEST_F(MainFormTest, ToolbarIconsComeFromTheThemeAndLookOffWhenDisabled)
             }
         return n ? sum / n : -1;
     };
+    // How much the image covers its background, weighted by how dark it is.
+    auto ink = [](const QImage &image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                sum += c.alphaF() * (1.0 - c.valueF() / 2);
+            }
+        return sum;
+    };
     for (QAction *a : form.toolMain->actions()) {
         if (a->isSeparator() || !form.actsMain->actions().contains(a))
             continue;
@@ -101,6 +111,8 @@ TEST_F(MainFormTest, ToolbarIconsComeFromTheThemeAndLookOffWhenDisabled)
         const QImage off = a->icon().pixmap(22, QIcon::Disabled).toImage();
         EXPECT_NE(on, off);
         EXPECT_LT(grey(off), grey(on)) << "disabled is paler and less coloured";
+        // Thick dark line icons merely greyed still look enabled: faint it must be.
+        EXPECT_LT(ink(off), ink(on) / 2) << "disabled is faint";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/IconTheme.h"
 
 #include <QFont>
+#include <QIconEngine>
 #include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
@@ -29,6 +30,53 @@ QPixmap paintTile(int size, const QString &glyph, const QColor &colour)
     return pixmap;
 }
 
+// A button's icon whose disabled look is unmistakable: the style's own grey
+// leaves thick dark line icons looking enabled, so the normal image is drawn
+// faint instead, as desktops do.
+class FadedWhenDisabled : public QIconEngine
+{
+public:
+    explicit FadedWhenDisabled(const QIcon &icon) : m_icon(icon) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, ratio));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        if (mode != QIcon::Disabled)
+            return m_icon.pixmap(size, scale, mode, state);
+        const QPixmap normal = m_icon.pixmap(size, scale, QIcon::Normal, state);
+        QPixmap faded(normal.size());
+        faded.setDevicePixelRatio(normal.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(kDisabledOpacity);
+        p.drawPixmap(0, 0, normal);
+        return faded;
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.availableSizes(mode == QIcon::Disabled ? QIcon::Normal : mode, state);
+    }
+    QString iconName() override { return m_icon.name(); }
+    QString key() const override { return QStringLiteral("FadedWhenDisabled"); }
+    QIconEngine *clone() const override { return new FadedWhenDisabled(m_icon); }
+
+private:
+    static constexpr qreal kDisabledOpacity = 0.35;
+    QIcon m_icon;
+};
+
 } // namespace
 
 QIcon ToolIcons::themed(const QStringList &names)
@@ -43,7 +91,7 @@ QIcon ToolIcons::themed(const QStringList &names)
 QIcon ToolIcons::named(const QStringList &names, const QString &glyph, const QColor &colour)
 {
     const QIcon icon = themed(names);
-    return icon.isNull() ? tile(glyph, colour) : icon;
+    return QIcon(new FadedWhenDisabled(icon.isNull() ? tile(glyph, colour) : icon));
 }
 
 QIcon ToolIcons::tile(const QString &glyph, const QColor &colour)

@@ -13,7 +13,7 @@
 // carrying a glyph, so a button never goes blank.
 namespace ToolIcons {
 
-// The first of `names` the theme has; otherwise the tile.
+// The first of `names` the theme has; otherwise the tile. Drawn faint when disabled.
 QIcon named(const QStringList &names, const QString &glyph, const QColor &colour);
 // The first of `names` the theme has; a null icon when none.
 QIcon themed(const QStringList &names);
