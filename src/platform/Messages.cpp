@@ -16,6 +16,11 @@ public:
         print("question", title, text);
         return false;
     }
+    bool confirm(const QString &title, const QString &text) override
+    {
+        print("confirm", title, text);
+        return false;
+    }
 
 private:
     static void print(const char *kind, const QString &title, const QString &text)

@@ -11,6 +11,8 @@ public:
     virtual void warning(const QString &title, const QString &text) = 0;
     virtual void error(const QString &title, const QString &text) = 0;
     virtual bool question(const QString &title, const QString &text) = 0; // Yes answers true
+    // An action the user may call off: OK and Cancel, OK answers true.
+    virtual bool confirm(const QString &title, const QString &text) = 0;
 
     // The installed implementation; a console one until the UI installs its own.
     static Messages &instance();

@@ -23,3 +23,11 @@ bool QtMessages::question(const QString &title, const QString &text)
     return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
+
+bool QtMessages::confirm(const QString &title, const QString &text)
+{
+    const ArrowCursor arrow;
+    return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Ok)
+        == QMessageBox::Ok;
+}

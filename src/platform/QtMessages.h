@@ -9,4 +9,5 @@ public:
     void warning(const QString &title, const QString &text) override;
     void error(const QString &title, const QString &text) override;
     bool question(const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text) override;
 };

@@ -193,6 +193,7 @@ TEST_P(PeopleFormTest, AMemberWithTimesheetEntriesIsKeptOthersGoAfterTheQuestion
     QTest::mouseClick(w.Navigator->button(DbNavigator::Delete), Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].text, "Delete record?");
+    EXPECT_EQ(messages.shown[0].kind, "confirm") << "asked with OK and Cancel";
     EXPECT_EQ(messages.shown[1].text, "User \"BOB\" has timesheet information and cannot be deleted!");
     EXPECT_EQ(count("select count(*) from PERSONS where PRN_ID = :P", {bob}), 1);
 

@@ -6,6 +6,12 @@ bool ScriptedMessages::question(const QString &title, const QString &text)
     return answers.isEmpty() ? true : answers.takeFirst();
 }
 
+bool ScriptedMessages::confirm(const QString &title, const QString &text)
+{
+    shown.append({"confirm", title, text});
+    return answers.isEmpty() ? true : answers.takeFirst();
+}
+
 QStringList ScriptedMessages::texts() const
 {
     QStringList out;

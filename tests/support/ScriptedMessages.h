@@ -8,14 +8,14 @@
 #include <QString>
 #include <QStringList>
 
-// Records every message instead of showing it; questions are answered from a
-// script (Yes when the script runs out). Installed for its lifetime.
+// Records every message instead of showing it; questions and confirmations
+// are answered from one script (Yes or OK when it runs out). Installed for its lifetime.
 class ScriptedMessages : public Messages
 {
 public:
     struct Shown
     {
-        QString kind; // "warning", "error", "question"
+        QString kind; // "warning", "error", "question", "confirm"
         QString title;
         QString text;
     };
@@ -26,6 +26,7 @@ public:
     void warning(const QString &title, const QString &text) override { shown.append({"warning", title, text}); }
     void error(const QString &title, const QString &text) override { shown.append({"error", title, text}); }
     bool question(const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text) override;
 
     QList<bool> answers;  // consumed front first
     QList<Shown> shown;

@@ -249,7 +249,7 @@ bool DbGrid::deleteRow()
 {
     if (m_readOnly || !m_source || !m_source->canModify() || !m_source->hasCurrentRow())
         return false;
-    if (m_confirmDelete && !Messages::instance().question(AppInfo::title(), QStringLiteral("Delete record?")))
+    if (m_confirmDelete && !Messages::instance().confirm(AppInfo::title(), QStringLiteral("Delete record?")))
         return false;
     closeOpenEditor();
     return DataSource::attempt([&] { m_source->dataset()->remove(); });

@@ -143,7 +143,7 @@ bool DbNavigator::run(Button which)
         if (m_grid) {
             m_grid->setConfirmDelete(m_confirmDelete);
             ok = m_grid->deleteRow();
-        } else if (!m_confirmDelete || Messages::instance().question(AppInfo::title(), QStringLiteral("Delete record?"))) {
+        } else if (!m_confirmDelete || Messages::instance().confirm(AppInfo::title(), QStringLiteral("Delete record?"))) {
             ok = DataSource::attempt([&] { ds->remove(); });
         }
         break;
