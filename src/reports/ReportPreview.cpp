@@ -128,6 +128,14 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportDocument> document, con
             if (a->text() == QLatin1String("Portrait") || a->text() == QLatin1String("Landscape")
                 || a->text() == QLatin1String("Page setup"))
                 a->setVisible(false);
+            else if (a->text() == QLatin1String("Print")) {
+                // Qt's own would open its print dialog past the dialog seam and
+                // print without progress; this prints as the reports dialog does.
+                cmdPrint = a;
+                a->setObjectName(QStringLiteral("cmdPrint"));
+                disconnect(a, &QAction::triggered, nullptr, nullptr);
+                connect(a, &QAction::triggered, this, [this] { ReportOutput::print(this, *m_document, m_title); });
+            }
         bar->addSeparator();
     }
     cmdSavePdf = add(QStringLiteral("cmdSavePdf"), QStringLiteral("Save as PDF"), "document-save-as",

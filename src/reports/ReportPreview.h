@@ -37,6 +37,7 @@ public:
 
     QAction *cmdSavePdf;
     QAction *cmdSaveSheet = nullptr;
+    QAction *cmdPrint = nullptr; // the toolbar's own, printing through ReportOutput::print
 
 protected:
     // Centred over a smaller main window, the tall preview would put its title

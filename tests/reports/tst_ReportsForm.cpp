@@ -160,6 +160,7 @@ TEST_F(ReportsFormTest, PreviewZoomPrintAndSavesKeepTheTotals)
     form->FormCreate(kWed.addDays(1));
     choose("Timesheet by people");
     const QString pdf = dir.filePath("saved.pdf"), printed = dir.filePath("printed.pdf"), sheet = dir.filePath("saved");
+    const QString printedFromPreview = dir.filePath("preview-printed.pdf");
     int pages = 0;
     dialogs.steps << [&](QDialog &d) {
         auto &preview = dynamic_cast<ReportPreview &>(d);
@@ -173,10 +174,18 @@ TEST_F(ReportsFormTest, PreviewZoomPrintAndSavesKeepTheTotals)
         preview.cmdSavePdf->trigger();
         EXPECT_NE(preview.cmdSaveSheet, nullptr);
         preview.cmdSaveSheet->trigger();
+        // The preview's own Print asks through the seam too.
+        dialogs.steps << [&](QDialog &printDialog) {
+            static_cast<QPrintDialog &>(printDialog).printer()->setOutputFileName(printedFromPreview);
+            return int(QDialog::Accepted);
+        };
+        EXPECT_NE(preview.cmdPrint, nullptr);
+        if (preview.cmdPrint)
+            preview.cmdPrint->trigger();
         return int(QDialog::Rejected);
     };
     form->btnPreview->click();
-    ASSERT_EQ(dialogs.shown, QStringList({"frmPreview"}));
+    ASSERT_EQ(dialogs.shown, QStringList({"frmPreview", "dlgPrint"}));
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 
@@ -187,7 +196,7 @@ TEST_F(ReportsFormTest, PreviewZoomPrintAndSavesKeepTheTotals)
     form->btnPrint->click();
     EXPECT_EQ(dialogs.shown.last(), "dlgPrint");
 
-    for (const QString &path : {pdf, printed}) {
+    for (const QString &path : {pdf, printed, printedFromPreview}) {
         const QStringList text = pdfLines(path);
         EXPECT_EQ(text.filter("Total for ANNA").join('|'), "Total for ANNA is 25.5 hours") << path.toStdString();
     }
