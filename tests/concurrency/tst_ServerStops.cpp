@@ -13,7 +13,9 @@
 class ServerStopsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_server = new PrivateServer; }
+    // Not when the run was asked to be on SQLite only (VELMORA_TEST_PG set empty).
+    static bool sqliteOnly() { return qEnvironmentVariableIsSet("VELMORA_TEST_PG") && qEnvironmentVariableIsEmpty("VELMORA_TEST_PG"); }
+    static void SetUpTestSuite() { s_server = sqliteOnly() ? nullptr : new PrivateServer; }
     static void TearDownTestSuite()
     {
         delete s_server;
@@ -22,6 +24,8 @@ protected:
 
     void SetUp() override
     {
+        if (!s_server)
+            GTEST_SKIP() << "the run is on SQLite only";
         if (!s_server->available()) {
             if (qEnvironmentVariableIsSet("VELMORA_REQUIRE_PG"))
                 FAIL() << s_server->skipReason().toStdString();
