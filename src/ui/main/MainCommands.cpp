@@ -34,7 +34,7 @@ void TfrmMain::createActions()
         {&cmdInsNode, "cmdInsNode", "Insert item", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Insert), "+", itemColour, {"list-add"}},
         {&cmdEditNode, "cmdEditNode", "Edit item", nullptr, QKeySequence(Qt::Key_F2), "\u270e", itemColour, {"document-edit", "document-properties"}},
         {&cmdDelNode, "cmdDelNode", "Delete Item", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Delete), "\u2212", itemColour, {"list-remove"}},
-        {&cmdAttach, "cmdAttach", "Attach file to task", nullptr, QKeySequence(Qt::CTRL | Qt::Key_T), "A+", attachColour, {"mail-attachment", "document-open"}},
+        {&cmdAttach, "cmdAttach", "Attach file to task", nullptr, QKeySequence(Qt::CTRL | Qt::Key_T), "A+", attachColour, {"mail-attachment-symbolic", "mail-attachment", "document-open"}},
         {&cmdDetach, "cmdDetach", "Remove attachment", nullptr, QKeySequence(Qt::CTRL | Qt::Key_U), "A\u2212", attachColour, {"edit-delete-remove", "edit-clear"}},
         {&cmdNotes, "cmdNotes", "Edit task notes", nullptr, QKeySequence(Qt::CTRL | Qt::Key_O), "\u00b6", attachColour, {"view-pim-notes", "accessories-text-editor"}},
         {&cmdTypes, "cmdTypes", "Edit task types", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Y), "T", editColour, {"tag", "view-list-details"}},
