@@ -19,7 +19,9 @@ void TfrmMain::createActions()
         QKeySequence shortcut;
         const char *glyph;
         QColor colour;
-        QStringList icons; // freedesktop names, the first one the theme has wins
+        // Freedesktop names, the first one the theme has wins; a symbolic one first
+        // where the theme's old full-colour one is too pale to look enabled.
+        QStringList icons;
     };
     const QColor connectColour(0x2e, 0x7d, 0x32), viewColour(0x00, 0x79, 0x6b), projectColour(0x1f, 0x4e, 0x8c),
         itemColour(0xd8, 0x6b, 0x00), attachColour(0x6a, 0x1b, 0x9a), editColour(0x79, 0x55, 0x48),
@@ -27,7 +29,7 @@ void TfrmMain::createActions()
     const Def defs[] = {
         {&cmdConnect, "cmdConnect", "Connect to database", nullptr, QKeySequence(Qt::CTRL | Qt::Key_N), "\u21c4", connectColour, {"network-connect", "network-wired"}},
         {&cmdFilter, "cmdFilter", "Filter", "Set filter for tasks and timesheet", QKeySequence(Qt::CTRL | Qt::Key_I), "F", viewColour, {"view-filter", "edit-find"}},
-        {&cmdRefresh, "cmdRefresh", "Refresh", "Refresh the tree", QKeySequence(Qt::CTRL | Qt::Key_R), "\u21bb", viewColour, {"view-refresh"}},
+        {&cmdRefresh, "cmdRefresh", "Refresh", "Refresh the tree", QKeySequence(Qt::CTRL | Qt::Key_R), "\u21bb", viewColour, {"view-refresh-symbolic", "view-refresh"}},
         {&cmdCreateProject, "cmdCreateProject", "Create New Project", nullptr, QKeySequence(Qt::CTRL | Qt::Key_J), "P+", projectColour, {"folder-new", "document-new"}},
         {&cmdRenameProject, "cmdRenameProject", "Rename project", nullptr, QKeySequence(Qt::CTRL | Qt::Key_E), "P\u270e", projectColour, {"edit-rename", "document-edit"}},
         {&cmdDeleteProject, "cmdDeleteProject", "Delete project", nullptr, QKeySequence(Qt::CTRL | Qt::Key_D), "P\u2212", projectColour, {"edit-delete", "user-trash"}},
@@ -35,10 +37,10 @@ void TfrmMain::createActions()
         {&cmdEditNode, "cmdEditNode", "Edit item", nullptr, QKeySequence(Qt::Key_F2), "\u270e", itemColour, {"document-edit", "document-properties"}},
         {&cmdDelNode, "cmdDelNode", "Delete Item", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Delete), "\u2212", itemColour, {"list-remove"}},
         {&cmdAttach, "cmdAttach", "Attach file to task", nullptr, QKeySequence(Qt::CTRL | Qt::Key_T), "A+", attachColour, {"mail-attachment-symbolic", "mail-attachment", "document-open"}},
-        {&cmdDetach, "cmdDetach", "Remove attachment", nullptr, QKeySequence(Qt::CTRL | Qt::Key_U), "A\u2212", attachColour, {"edit-delete-remove", "edit-clear"}},
+        {&cmdDetach, "cmdDetach", "Remove attachment", nullptr, QKeySequence(Qt::CTRL | Qt::Key_U), "A\u2212", attachColour, {"edit-delete-remove", "edit-clear-symbolic", "edit-clear"}},
         {&cmdNotes, "cmdNotes", "Edit task notes", nullptr, QKeySequence(Qt::CTRL | Qt::Key_O), "\u00b6", attachColour, {"view-pim-notes", "accessories-text-editor"}},
         {&cmdTypes, "cmdTypes", "Edit task types", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Y), "T", editColour, {"tag", "view-list-details"}},
-        {&cmdPeople, "cmdPeople", "Edit members", nullptr, QKeySequence(Qt::CTRL | Qt::Key_M), "M", editColour, {"system-users", "user-group-properties"}},
+        {&cmdPeople, "cmdPeople", "Edit members", nullptr, QKeySequence(Qt::CTRL | Qt::Key_M), "M", editColour, {"system-users-symbolic", "system-users", "user-group-properties"}},
         {&cmdSettings, "cmdSettings", "Settings", nullptr, QKeySequence(Qt::CTRL | Qt::Key_F1), "\u2699", editColour, {"configure", "preferences-system"}},
         {&cmdAssigments, "cmdAssigments", "Assigments", nullptr, QKeySequence(Qt::CTRL | Qt::Key_S), "\u2261", reviewColour, {"view-pim-tasks", "view-calendar-tasks"}},
         {&cmdApprove, "cmdApprove", "Approve", nullptr, QKeySequence(Qt::CTRL | Qt::Key_V), "\u2713", reviewColour, {"dialog-ok-apply", "emblem-ok"}},
