@@ -194,8 +194,16 @@ TEST_P(TaskNodeTest, AttachingShowsThePageAndRemovingAsksFirst)
     ASSERT_TRUE(pageShown(frame()->tsAttachments));
 
     frame()->AttachView->setCurrentRow(0);
+    // Only from the page that shows it: Ctrl+U on another page removes nothing unseen.
+    frame()->PageControl->setCurrentWidget(frame()->tsTask);
+    form->UpdateActions();
+    EXPECT_FALSE(form->cmdDetach->isEnabled());
+    form->cmdDetach->trigger();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("\n").toStdString();
+    frame()->PageControl->setCurrentWidget(frame()->tsAttachments);
     messages.answers = {false, true};
     form->UpdateActions();
+    EXPECT_TRUE(form->cmdDetach->isEnabled());
     form->cmdDetach->trigger();
     EXPECT_EQ(count("select count(*) from ATTACHMENTS"), 1);
     form->cmdDetach->trigger();

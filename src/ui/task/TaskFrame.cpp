@@ -507,8 +507,9 @@ void TfraTaskControl::ShowAttachments(Dataset *attachments)
 
 bool TfraTaskControl::attachmentSelected() const
 {
-    return Attachments && PageControl->isTabVisible(PageControl->indexOf(tsAttachments))
-           && Attachments->selectedId() != 0;
+    // Only on the page the user looks at: Ctrl+U on the notes must not delete an unseen file.
+    return Attachments && PageControl->currentWidget() == tsAttachments
+           && PageControl->isTabVisible(PageControl->indexOf(tsAttachments)) && Attachments->selectedId() != 0;
 }
 
 bool TfraTaskControl::notesPageActive() const
