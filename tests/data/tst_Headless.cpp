@@ -1,12 +1,11 @@
 #include "ScriptedMessages.h"
+#include "SettingsSandbox.h"
 #include "TestDb.h"
 
 #include "data/MainDM.h"
 #include "platform/WaitCursor.h"
 
 #include <QCoreApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,10 +34,7 @@ TEST(HeadlessTest, TheDataModuleWorksAndFailsWithoutAGraphicalApplication)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir settingsDir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    const SettingsSandbox settings;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

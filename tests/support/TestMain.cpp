@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "SettingsSandbox.h"
+
 #include <QApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 
 // One QApplication for the whole binary (offscreen); per-user settings go to a
@@ -13,10 +14,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     QApplication app(argc, argv);
-    QTemporaryDir settingsDir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    const SettingsSandbox settings;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
