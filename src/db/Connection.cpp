@@ -144,23 +144,17 @@ void Connection::open(const QString &userName, const QString &password)
     }
     if (!db.open()) {
         DbError error = DbError::fromSql(db.lastError(), QStringLiteral("The database could not be opened."));
-        if (engine == Engine::PostgreSQL && error.text().contains(QLatin1String("timeout expired")))
-            error = DbError(QStringLiteral("The database server %1 did not answer within %2 seconds. "
-                                           "Check that it is running and reachable, then try again.\n\n%3")
-                                .arg(db.hostName().isEmpty() ? QStringLiteral("(local)") : db.hostName())
-                                .arg(connectTimeout)
-                                .arg(error.text()),
-                            error.nativeCode());
-        else if (engine == Engine::PostgreSQL) {
+        if (engine == Engine::PostgreSQL) {
             const QString server = (db.hostName().isEmpty() ? QStringLiteral("(local)") : db.hostName())
                 + (db.port() > 0 ? QStringLiteral(":%1").arg(db.port()) : QString());
-            const QString plain = EngineFailure::connectFailure(server, db.databaseName(), error.text());
-            // libpq indents its hint with a tab, which a message box shows as a wide gap.
-            QStringList engineLines = error.text().split(QLatin1Char('\n'));
-            for (QString &line : engineLines)
-                line = line.trimmed();
-            if (!plain.isEmpty())
+            const QString plain = EngineFailure::connectFailure(server, db.databaseName(), error.text(), connectTimeout);
+            if (!plain.isEmpty()) {
+                // libpq indents its hint with a tab, which a message box shows as a wide gap.
+                QStringList engineLines = error.text().split(QLatin1Char('\n'));
+                for (QString &line : engineLines)
+                    line = line.trimmed();
                 error = DbError(plain + QStringLiteral("\n\n") + engineLines.join(QLatin1Char('\n')), error.nativeCode());
+            }
         }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);

@@ -23,9 +23,14 @@ QString noAnswer(int seconds)
         .arg(seconds);
 }
 
-QString connectFailure(const QString &server, const QString &database, const QString &engineText)
+QString connectFailure(const QString &server, const QString &database, const QString &engineText, int timeoutSeconds)
 {
     const auto says = [&](const char *words) { return engineText.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (says("timeout expired"))
+        return QStringLiteral("The database server %1 did not answer within %2 seconds. "
+                              "Check that it is running and reachable, then try again.")
+            .arg(server)
+            .arg(timeoutSeconds);
     if (says("Connection refused"))
         return QStringLiteral("The database server %1 is not running, or does not accept connections on that port. "
                               "Check that it is running, then try again.").arg(server);

@@ -18,9 +18,10 @@ QString plainWords(Engine engine, const QSqlError &error, const QString &stateme
 enum class Kind { None, Busy, ReadOnly, Full, Damaged, NotADatabase, IoError, Reference, Permission };
 Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseText);
 
-// Plain words for a server login that failed (not running, unknown name or
-// database, refused password); empty when the engine's text is all there is.
-QString connectFailure(const QString &server, const QString &database, const QString &engineText);
+// Plain words for a server login that failed (no answer within the timeout,
+// not running, unknown name or database, refused password); empty when the
+// engine's text is all there is.
+QString connectFailure(const QString &server, const QString &database, const QString &engineText, int timeoutSeconds);
 
 // Texts shared with the checks that find these states before the engine does.
 QString busy();

@@ -2,13 +2,17 @@
 
 bool ScriptedMessages::question(const QString &title, const QString &text)
 {
-    shown.append({"question", title, text});
-    return answers.isEmpty() ? true : answers.takeFirst();
+    return answer("question", title, text);
 }
 
 bool ScriptedMessages::confirm(const QString &title, const QString &text)
 {
-    shown.append({"confirm", title, text});
+    return answer("confirm", title, text);
+}
+
+bool ScriptedMessages::answer(const QString &kind, const QString &title, const QString &text)
+{
+    shown.append({kind, title, text});
     return answers.isEmpty() ? true : answers.takeFirst();
 }
 

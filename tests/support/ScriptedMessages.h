@@ -34,6 +34,9 @@ public:
     QStringList texts() const;
     QString last() const { return shown.isEmpty() ? QString() : shown.back().text; }
     void clear() { shown.clear(); }
+
+private:
+    bool answer(const QString &kind, const QString &title, const QString &text);
 };
 
 // Records the cursor each message box would have been shown over.

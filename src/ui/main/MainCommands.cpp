@@ -60,11 +60,12 @@ void TfrmMain::createActions()
 
     // After a lost connection only Connect can help; these would just fail.
     auto browse = [this] { return m_browseCommands && !connectionLost(); };
+    auto review = [this] { return m_managerCommands && !connectionLost(); };
     actsMain->setRule(cmdFilter, browse);
     actsMain->setRule(cmdRefresh, browse);
     actsMain->setRule(cmdAssigments, browse);
-    actsMain->setRule(cmdApprove, [this] { return m_managerCommands && !connectionLost(); });
-    actsMain->setRule(cmdReports, [this] { return m_managerCommands && !connectionLost(); });
+    actsMain->setRule(cmdApprove, review);
+    actsMain->setRule(cmdReports, review);
 
     for (QAction *a : {cmdCreateProject, cmdRenameProject, cmdDeleteProject})
         actsMain->setRule(a, [this] { return UpdateProjectActions(); });

@@ -9,7 +9,6 @@
 #include "platform/FileIcons.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
-#include "platform/WaitCursor.h"
 #include "ui/task/AttachOperForm.h"
 
 #include <QDir>
@@ -217,12 +216,7 @@ void AttachmentsPanel::OpenAttachment(int id)
 {
     // Copies of the same name share one path: a second opening replaces the first.
     const QString path = QDir(QDir::tempPath()).filePath(safeFileName(selectedCaption()));
-    bool written = false;
-    {
-        const WaitCursor busy;
-        written = m_dm.SaveAttachmentToFile(path, id);
-    }
-    if (written)
+    if (m_dm.SaveAttachmentToFile(path, id))
         Shell::instance().openUrl(QUrl::fromLocalFile(path));
 }
 
@@ -234,7 +228,6 @@ void AttachmentsPanel::SaveAttachment(int id)
                                                                 QStringLiteral("All files (*)"));
     if (chosen.isEmpty())
         return;
-    const WaitCursor busy;
     m_dm.SaveAttachmentToFile(chosen, id);
 }
 
@@ -244,11 +237,7 @@ void AttachmentsPanel::AttachFile(int taskId)
                                                               QStringLiteral("All files (*)"));
     if (file.isEmpty())
         return;
-    int id = 0;
-    {
-        const WaitCursor busy;
-        id = m_dm.AddAttachment(file, taskId);
-    }
+    const int id = m_dm.AddAttachment(file, taskId);
     if (id)
         ShowNewAttachment(file, id);
     else
