@@ -8,8 +8,8 @@
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/Schema.h"
-#include "reports/ReportPreview.h"
 #include "reports/TimesheetRep.h"
+#include "ui/reports/ReportPreview.h"
 
 #include <benchmark/benchmark.h>
 

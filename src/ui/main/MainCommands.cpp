@@ -4,7 +4,7 @@
 #include "ui/main/ActionList.h"
 #include "ui/main/ProjectTree.h"
 #include "ui/main/ToolIcons.h"
-#include "reports/ReportsForm.h"
+#include "ui/reports/ReportsForm.h"
 
 #include <QAction>
 

@@ -1,11 +1,11 @@
 #include "ui/UiFixture.h"
 
-#include "ReportFixture.h"
 #include "data/MainDM.h"
-#include "reports/LongWork.h"
-#include "reports/ReportPreview.h"
-#include "reports/ReportsForm.h"
+#include "reports/ReportFixture.h"
 #include "ui/main/HelpContext.h"
+#include "ui/reports/LongWork.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/reports/ReportsForm.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

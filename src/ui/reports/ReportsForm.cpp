@@ -1,13 +1,13 @@
-#include "reports/ReportsForm.h"
+#include "ui/reports/ReportsForm.h"
 
 #include "data/MainDM.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
-#include "reports/LongWork.h"
 #include "reports/ProjectTreeRep.h"
-#include "reports/ReportPreview.h"
 #include "reports/TimesheetRep.h"
 #include "ui/main/HelpContext.h"
+#include "ui/reports/LongWork.h"
+#include "ui/reports/ReportPreview.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "reports/LongWork.h"
+#include "ui/reports/LongWork.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -1,10 +1,10 @@
-#include "reports/ReportPreview.h"
+#include "ui/reports/ReportPreview.h"
 
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/Messages.h"
-#include "reports/LongWork.h"
 #include "ui/main/ScreenFit.h"
+#include "ui/reports/LongWork.h"
 
 #include <QAction>
 #include <QDir>
