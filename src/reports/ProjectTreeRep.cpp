@@ -119,6 +119,9 @@ void TrepProjectTree::makeBands()
             c.left = kColumns[i];
             c.top = top;
             c.font = font;
+            // A long figure gets smaller type rather than running into the next one.
+            c.fit = ReportCell::Fit::Shrink;
+            c.width = (i < 5 ? kColumns[i + 1] : PageSetup().bandWidth()) - kColumns[i] - 0.5;
             const bool task = prefix == QLatin1String("Tsk");
             const QString field = task && i == 5 ? QStringLiteral("TaskOpened") : QString::fromLatin1(kValues[i]);
             c.text = [data, field, i, task](const PrintContext &) {

@@ -43,9 +43,15 @@ QString ReportFormat::general(const QVariant &value)
     return numbers().toString(value.toDouble(), 'g', 15);
 }
 
-QString ReportFormat::oneDecimal(double value)
+QString ReportFormat::total(double value)
 {
-    return numbers().toString(value, 'f', 1);
+    // Nine decimals: below them a sum of stored hours holds only rounding noise.
+    const QLocale locale = numbers();
+    QString text = locale.toString(value, 'f', 9);
+    const QString zero = locale.zeroDigit();
+    for (int i = 0; i < 8 && text.endsWith(zero); ++i)
+        text.chop(zero.size());
+    return text;
 }
 
 QString ReportFormat::integer(const QVariant &value)

@@ -11,6 +11,8 @@ QDate dayOf(const QVariant &value);
 QString shortDate(const QVariant &value);
 // The shortest general form: 8, 1.5, 0.25.
 QString general(const QVariant &value);
-QString oneDecimal(double value);
+// At least one decimal (3.0, 25.5) and every further one the value has (12.75),
+// so a total is never shorter than the hours it adds up.
+QString total(double value);
 QString integer(const QVariant &value);
 } // namespace ReportFormat

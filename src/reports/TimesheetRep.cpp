@@ -70,7 +70,7 @@ void TrepTimesheet::HoursPrint(const QString &)
 
 QString TrepTimesheet::laTotalHoursPrint()
 {
-    const QString text = QStringLiteral("Total for %1 is %2 hours").arg(masterLabel().trimmed(), ReportFormat::oneDecimal(FTotalHours));
+    const QString text = QStringLiteral("Total for %1 is %2 hours").arg(masterLabel().trimmed(), ReportFormat::total(FTotalHours));
     FTotalHours = 0;
     return text;
 }
@@ -139,10 +139,13 @@ void TrepTimesheet::makeBands()
         const QString field = QString::fromLatin1(name);
         return [this, field] { return m_detail->fieldByName(field)->asString(); };
     };
-    cell(QStringLiteral("RecordDate"), 0, 18.5, [this] { return firstCell(); });
-    cell(QStringLiteral("Hours"), 20.1, 7.9, [this] {
+    cell(QStringLiteral("RecordDate"), 0, 18.5, [this] { return firstCell(); }).fit = m_shape.firstCellFit;
+    ReportCell &hours = cell(QStringLiteral("Hours"), 20.1, 7.9, [this] {
         return ReportFormat::general(m_detail->fieldByName(QStringLiteral("HOR_TIME"))->value());
-    }).onPrint = [this](const QString &printed) { HoursPrint(printed); };
+    });
+    // 12.75 is wider than the cell at 10 pt; cut, it would read as other hours.
+    hours.fit = ReportCell::Fit::Shrink;
+    hours.onPrint = [this](const QString &printed) { HoursPrint(printed); };
     cell(QStringLiteral("Project"), 29.6, 25.1, column("PRJ_NAME"));
     cell(QStringLiteral("Group"), 60.1, 24.9, column("GRP_NAME"));
     cell(QStringLiteral("Part"), 90.0, 25.4, column("PRT_NAME"));
@@ -176,7 +179,7 @@ TrepTsByPeople::TrepTsByPeople(Connection *connection)
                          + QLatin1String(kEntryJoins)
                          + QStringLiteral("and HOR_DATE between :DateFrom and :DateTo\norder by HOR_DATE, HOR_ID"),
                      QStringLiteral("PRN_ID"), true, QStringLiteral("laDate"), QStringLiteral("Date"),
-                     QStringLiteral("PRN_NAME, PRN_ID, HOR_DATE, HOR_ID")})
+                     QStringLiteral("PRN_NAME, PRN_ID, HOR_DATE, HOR_ID"), ReportCell::Fit::Shrink})
 {
 }
 
@@ -200,7 +203,7 @@ TrepTsByDates::TrepTsByDates(Connection *connection)
                          + QLatin1String(kEntryJoins)
                          + QStringLiteral("and HOR_DATE = :HOR_DATE\norder by PRN_NAME, HOR_ID"),
                      QStringLiteral("HOR_DATE"), false, QStringLiteral("laPerson"), QStringLiteral("Person"),
-                     QStringLiteral("HOR_DATE, PRN_NAME, HOR_ID")})
+                     QStringLiteral("HOR_DATE, PRN_NAME, HOR_ID"), ReportCell::Fit::Cut})
 {
 }
 

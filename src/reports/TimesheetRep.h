@@ -27,6 +27,7 @@ public:
         QString firstCaptionName; // the group header's first caption
         QString firstCaption;
         QString exportOrder;      // order by of the spreadsheet rows
+        ReportCell::Fit firstCellFit; // a day is never cut, a name may be
     };
 
     TrepTimesheet(Connection *connection, Shape shape);
@@ -49,8 +50,7 @@ public:
     ReportBand QRSubDetail1;
     ReportBand GroupFooterBand1;
 
-    // Print events. The total adds the stored hours, not the printed text: a
-    // cell that cuts its text must not change the sum.
+    // Print events. The total adds the stored hours, not the printed text.
     void HoursPrint(const QString &printed);
     QString laTotalHoursPrint();
     void GroupHeaderBand1AfterPrint() { FTotalHours = 0; }

@@ -106,6 +106,57 @@ TEST(BandEngine, CutAndWrapKeepToTheirWidth)
     EXPECT_EQ(joined.remove(' '), whole.remove(' ')) << "nothing lost";
 }
 
+TEST(BandEngine, ShrinkCellKeepsItsTextWholeInSmallerTypeOnTheSameBaseline)
+{
+    const QFont f = ReportFonts::arial(10);
+    ListReport rep(1);
+    rep.detail.cells.clear();
+    ReportCell label;
+    label.font = f;
+    label.text = [](const PrintContext &) { return QStringLiteral("Hours"); };
+    rep.detail.add(label);
+    const struct
+    {
+        const char *text;
+        double width;
+        bool smaller;
+    } cases[] = {{"8", 7.9, false}, {"12.75", 7.9, true}, {"1.125", 7.9, true}, {"12345.75", 7.9, true},
+                 // Not even the smallest type fits: still whole, running past the cell.
+                 {"123456789012345678901234567890", 7.9, true}};
+    for (const auto &c : cases) {
+        ReportCell cell;
+        cell.left = 20;
+        cell.width = c.width;
+        cell.font = f;
+        cell.fit = ReportCell::Fit::Shrink;
+        const QString text = QString::fromLatin1(c.text);
+        cell.text = [text](const PrintContext &) { return text; };
+        rep.detail.add(cell);
+    }
+    const auto doc = rep.layout();
+    ASSERT_TRUE(doc);
+    const auto &ops = doc->page(0);
+    const auto at = [&](const QString &text) {
+        for (const auto &op : ops)
+            if (op.text == text)
+                return op;
+        ADD_FAILURE() << "not printed whole: " << text.toStdString();
+        return ReportDocument::Op();
+    };
+    const auto baseline = [&](const ReportDocument::Op &op) { return op.box.top() + TextMeasure::ascent(doc->fonts()[op.font]); };
+    const ReportDocument::Op reference = at("Hours");
+    for (const auto &c : cases) {
+        const ReportDocument::Op op = at(QString::fromLatin1(c.text));
+        const QFont used = doc->fonts().value(op.font);
+        EXPECT_EQ(used.pointSizeF() < f.pointSizeF(), c.smaller) << c.text;
+        EXPECT_GE(used.pointSizeF(), TextMeasure::kSmallestPoints) << c.text;
+        if (used.pointSizeF() > TextMeasure::kSmallestPoints) {
+            EXPECT_LE(TextMeasure::width(used, op.text), c.width) << c.text;
+        }
+        EXPECT_NEAR(baseline(op), baseline(reference), 0.01) << c.text;
+    }
+}
+
 TEST(BandEngine, SuppressedBandTakesNoRoom)
 {
     ListReport rep(10);

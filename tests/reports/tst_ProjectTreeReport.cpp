@@ -2,6 +2,8 @@
 
 #include "reports/ProjectTreeRep.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QDate kDay(2026, 10, 5);
@@ -78,6 +80,33 @@ TEST_P(ProjectTreeReportTest, IncludingCompletedTasksListsThemWithTheirApprovalD
     EXPECT_TRUE(inOrder(text, {"Beta", "Open work", "Approved work", "10/2/26 10/3/26 10/3/26 4 3 10/12/26", "Not started",
                                "Alpha", "Done alone", "10/2/26 10/7/26 10/7/26 4 1.5 10/12/26"}))
         << text.join('\n').toStdString();
+}
+
+// Figures print whole and apart from the next column, however long.
+TEST_P(ProjectTreeReportTest, LongFiguresPrintWholeInTheirColumns)
+{
+    const struct
+    {
+        double estimate, booked;
+        const char *figures; // estimated and actual hours
+    } cases[] = {
+        {12345.75, 1.125, "12345.75 1.125"},
+        // Wider than its column at 10 pt.
+        {1234567.12345678, 12.75, "1234567.12345678 12.75"},
+    };
+    for (const auto &c : cases) {
+        prj = project(QString("Figures %1").arg(c.booked));
+        const int t = task(part(group(prj, "G"), "P"), {}, "T");
+        sql().execute("update TASKS set TSK_ESTIMATEHOURS = :H where TSK_ID = :T", {c.estimate, t});
+        book(t, me, kDay, c.booked);
+        TrepProjectTree rep(dm.connection());
+        ASSERT_TRUE(rep.PrepareData(prj, false));
+        const QStringList text = lines(render(rep));
+        // Project, group and part with their open count; the task without.
+        const QString figures = "10/5/26 10/5/26 " + QString::fromLatin1(c.figures);
+        EXPECT_EQ(text.filter(QRegularExpression("^10/5/26 ")).join('|').toStdString(),
+                  QStringList({figures + " 1", figures + " 1", figures + " 1", figures}).join('|').toStdString());
+    }
 }
 
 TEST_P(ProjectTreeReportTest, ProjectWithoutGroupsOrNoProjectHasNothingToPrint)

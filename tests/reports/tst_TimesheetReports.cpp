@@ -93,7 +93,7 @@ TEST_P(TimesheetReportTest, EmptyPeriodHasNothingToPrint)
     EXPECT_EQ(dates.title(), "Timesheet by dates from 10/26/26 through 11/1/26");
 }
 
-TEST_P(TimesheetReportTest, LongNoteWrapsAndLongCellsAreCutWhileTotalsKeepStoredHours)
+TEST_P(TimesheetReportTest, LongNoteWrapsAndLongTextsAreCutWhileHoursAndTotalsStayWhole)
 {
     const QString longTask = QString("Rework the whole login flow ").repeated(8).trimmed() + " ENDOFTASK";
     const int t = task(part(group(project("Long"), "G"), "P"), {}, longTask.left(250));
@@ -112,9 +112,43 @@ TEST_P(TimesheetReportTest, LongNoteWrapsAndLongCellsAreCutWhileTotalsKeepStored
     ASSERT_GE(entry, 0);
     EXPECT_LT(entry, first);
     EXPECT_EQ(find(text, "ENDOFTASK"), -1) << "the task is cut at its cell's edge";
-    EXPECT_EQ(find(text, "12.75"), -1) << "the hours are cut to their cell";
-    // Cut texts add up to 25.4; the stored hours to 25.5.
+    EXPECT_NE(find(text, "12.75 Long G P Rework the whole"), -1) << "hours are never cut";
     EXPECT_NE(find(text, "Total for ANNA is 25.5 hours"), -1) << text.join('\n').toStdString();
+}
+
+// Hours wider than their cell at 10 pt, and totals with more than one decimal,
+// print whole in both twins: a shortened number reads as other hours.
+TEST_P(TimesheetReportTest, HoursAndTotalsPrintWhole)
+{
+    const struct
+    {
+        double hours;
+        const char *printed;
+    } entries[] = {{12.75, "12.75"}, {1.125, "1.125"}, {0.25, "0.25"}, {8, "8"},
+                   // More than a day holds: written by another program, still shown as stored.
+                   {12345.75, "12345.75"}};
+    for (int i = 0; i < int(std::size(entries)); ++i)
+        book(login, me, kMon.addDays(i), entries[i].hours, QString("entry %1").arg(i));
+    const QDate last = kMon.addDays(int(std::size(entries)) - 1);
+
+    TrepTsByPeople people(dm.connection());
+    ASSERT_TRUE(people.PrepareData(kMon, last));
+    QStringList text = lines(render(people, "people.pdf"));
+    for (int i = 0; i < int(std::size(entries)); ++i)
+        EXPECT_NE(find(text, us(kMon.addDays(i)) + " " + entries[i].printed + " Apollo"), -1)
+            << entries[i].printed << "\n" << text.join('\n').toStdString();
+    EXPECT_NE(find(text, "Total for ANNA is 12367.875 hours"), -1) << text.join('\n').toStdString();
+
+    TrepTsByDates dates(dm.connection());
+    ASSERT_TRUE(dates.PrepareData(kMon, last));
+    text = lines(render(dates, "dates.pdf"));
+    for (int i = 0; i < int(std::size(entries)); ++i) {
+        EXPECT_NE(find(text, QString("ANNA ") + entries[i].printed + " Apollo"), -1) << entries[i].printed;
+        const QString total = QString::fromLatin1(entries[i].printed);
+        EXPECT_NE(find(text, "Total for " + us(kMon.addDays(i)) + " is " + (total.contains('.') ? total : total + ".0") + " hours"),
+                  -1)
+            << entries[i].printed << "\n" << text.join('\n').toStdString();
+    }
 }
 
 TEST_P(TimesheetReportTest, DatesFitTheirColumnInEveryLocale)
@@ -128,6 +162,8 @@ TEST_P(TimesheetReportTest, DatesFitTheirColumnInEveryLocale)
     } cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "12/10/26"},
         {QLocale(QLocale::German, QLocale::Germany), "10.12.26"},
+        // Wider than the column at 10 pt: smaller, never cut.
+        {QLocale(QLocale::Hungarian, QLocale::Hungary), "2026. 12. 10."},
         // Its short form spells the month, which the column cannot hold.
         {QLocale::c(), "2026-12-10"},
     };

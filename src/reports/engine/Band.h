@@ -24,13 +24,16 @@ struct ReportCell
     enum class Fit {
         Line, // one line, as wide as its text
         Cut,  // one line of `width`; what does not fit is cut, with an ellipsis
+        // One line of `width` that is never cut (numbers, dates): a text that does
+        // not fit is set in smaller type, on the same baseline.
+        Shrink,
         Wrap, // word-wrapped over as many lines as it needs; the band grows
     };
 
     QString name;
     double left = 0;
     double top = 0;
-    double width = 0; // Cut: the cell's width; Wrap: 0 reaches the band's right edge
+    double width = 0; // Cut, Shrink: the cell's width; Wrap: 0 reaches the band's right edge
     // AlignRight ends at the band's right edge, AlignHCenter centres across the band.
     Qt::Alignment align = Qt::AlignLeft;
     QFont font;

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QTextLayout>
 
+#include <cmath>
+
 QFont ReportFonts::arial(double points, bool bold, bool italic)
 {
     QFont f;
@@ -52,6 +54,30 @@ double TextMeasure::width(const QFont &font, const QString &text)
 double TextMeasure::lineHeight(const QFont &font)
 {
     return toMm(QFontMetricsF(font, &measuringDevice()).height());
+}
+
+double TextMeasure::ascent(const QFont &font)
+{
+    return toMm(QFontMetricsF(font, &measuringDevice()).ascent());
+}
+
+QFont TextMeasure::shrunk(const QFont &font, const QString &text, double width)
+{
+    const double full = TextMeasure::width(font, text);
+    if (full <= width || full <= 0)
+        return font;
+    // Widths grow with the size (the font is unhinted): start near the size that
+    // fits and step down, in quarter points so a report holds few sizes.
+    const double points = font.pointSizeF();
+    double size = std::floor(points * width / full * 4) / 4;
+    QFont f = font;
+    for (size = qBound(kSmallestPoints, size, points - 0.25); size > kSmallestPoints; size -= 0.25) {
+        f.setPointSizeF(size);
+        if (TextMeasure::width(f, text) <= width)
+            return f;
+    }
+    f.setPointSizeF(kSmallestPoints);
+    return f;
 }
 
 QString TextMeasure::cut(const QFont &font, const QString &text, double width)
@@ -192,12 +218,22 @@ BandLayout::Placed BandLayout::prepare(ReportBand &band)
         ReportDocument::Op op;
         op.font = doc.fontIndex(cell.font);
         QString printed = text;
+        double top = cell.top;
         switch (cell.fit) {
         case ReportCell::Fit::Line:
             break;
         case ReportCell::Fit::Cut:
             printed = TextMeasure::cut(cell.font, text, cell.width);
             break;
+        case ReportCell::Fit::Shrink: {
+            const QFont font = TextMeasure::shrunk(cell.font, text, cell.width);
+            if (font != cell.font) {
+                op.font = doc.fontIndex(font);
+                // The baseline of the line, so a reader keeps it on the line.
+                top += TextMeasure::ascent(cell.font) - TextMeasure::ascent(font);
+            }
+            break;
+        }
         case ReportCell::Fit::Wrap: {
             const double w = cell.width > 0 ? cell.width : bandWidth - cell.left;
             const QStringList lines = TextMeasure::wrap(cell.font, text, w);
@@ -217,14 +253,14 @@ BandLayout::Placed BandLayout::prepare(ReportBand &band)
         }
         }
         if (cell.align & Qt::AlignRight) {
-            op.box = QRectF(0, cell.top, bandWidth, lh);
+            op.box = QRectF(0, top, bandWidth, lh);
             op.align = Qt::AlignRight;
         } else if (cell.align & Qt::AlignHCenter) {
-            op.box = QRectF(0, cell.top, bandWidth, lh);
+            op.box = QRectF(0, top, bandWidth, lh);
             op.align = Qt::AlignHCenter;
         } else {
-            const double w = cell.fit == ReportCell::Fit::Cut ? cell.width : TextMeasure::width(cell.font, printed);
-            op.box = QRectF(cell.left, cell.top, w, lh);
+            const double w = cell.fit == ReportCell::Fit::Line ? TextMeasure::width(cell.font, printed) : cell.width;
+            op.box = QRectF(cell.left, top, w, lh);
         }
         op.text = printed;
         if (!printed.isEmpty())

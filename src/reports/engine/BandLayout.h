@@ -62,6 +62,11 @@ private:
 namespace TextMeasure {
 double width(const QFont &font, const QString &text);
 double lineHeight(const QFont &font);
+double ascent(const QFont &font);
+// The font, made smaller in quarter points until the text fits in width (not
+// below kSmallestPoints; a text too long even then runs past its width).
+QFont shrunk(const QFont &font, const QString &text, double width);
+constexpr double kSmallestPoints = 4.0;
 // Text as it fits in width: the longest beginning that fits with an ellipsis
 // after it, or the whole text when it fits.
 QString cut(const QFont &font, const QString &text, double width);

@@ -199,6 +199,8 @@ TEST_F(ReportsFormTest, PreviewZoomPrintAndSavesKeepTheTotals)
     for (const QString &path : {pdf, printed, printedFromPreview}) {
         const QStringList text = pdfLines(path);
         EXPECT_EQ(text.filter("Total for ANNA").join('|'), "Total for ANNA is 25.5 hours") << path.toStdString();
+        // Saved from the preview, printed from it and printed from the dialog: hours whole.
+        EXPECT_EQ(text.filter(" 12.75 Apollo Design Screens Login").size(), 2) << text.join('\n').toStdString();
     }
     EXPECT_TRUE(QFile::exists(sheet + ".xlsx")) << "the workbook gets its suffix";
 }
