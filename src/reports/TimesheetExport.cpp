@@ -5,6 +5,7 @@
 #include "reports/ReportFormat.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -63,12 +64,34 @@ bool TimesheetExport::write(const QString &path, QString *error, const Progress 
     return writeXlsx(path, error, progress);
 }
 
+TimesheetExport::CsvStyle TimesheetExport::CsvStyle::of(const QLocale &locale)
+{
+    CsvStyle style;
+    if (locale.decimalPoint() == QLatin1String(",")) {
+        style.separator = ';';
+        style.decimalPoint = ',';
+    }
+    return style;
+}
+
 namespace {
 
+// Text a spreadsheet would run as a formula: "=1+1", "+A1", "@SUM(A1)", and a
+// minus followed by anything but a plain number ("-1+1", "-cmd|' /C calc'!A0").
+bool readsAsFormula(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    if (QStringLiteral("=+@\t\r").contains(text.front()))
+        return true;
+    static const QRegularExpression number(QStringLiteral("^-[0-9]+([.,][0-9]+)?$"));
+    return text.front() == QLatin1Char('-') && !number.match(text).hasMatch();
+}
+
+// Quoted where it holds either separator, so it reads the same in every style.
 QByteArray csvField(QString text)
 {
-    // A text that a spreadsheet would take for a formula is kept as text.
-    if (!text.isEmpty() && QStringLiteral("=+@\t\r").contains(text.front()))
+    if (readsAsFormula(text))
         text.prepend(QLatin1Char('\''));
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
         || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char(';'))) {
@@ -80,7 +103,7 @@ QByteArray csvField(QString text)
 
 } // namespace
 
-bool TimesheetExport::writeCsv(const QString &path, QString *error, const Progress &progress) const
+bool TimesheetExport::writeCsv(const QString &path, QString *error, const Progress &progress, const CsvStyle &style) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -88,17 +111,20 @@ bool TimesheetExport::writeCsv(const QString &path, QString *error, const Progre
             *error = file.errorString();
         return false;
     }
+    const char sep = style.separator;
     QByteArray out("\xEF\xBB\xBF"); // marks UTF-8 for spreadsheet programs
     QByteArrayList cells;
     for (const QString &h : headers())
         cells << csvField(h);
-    out += cells.join(',') + "\r\n";
+    out += cells.join(sep) + "\r\n";
     bool finished = false;
     try {
         finished = forEachRow([&](const Row &r) {
-            cells = {csvField(r.member), r.day.toString(Qt::ISODate).toLatin1(), QByteArray::number(r.hours, 'g', 15),
-                     csvField(r.project), csvField(r.group), csvField(r.part), csvField(r.task), csvField(r.note)};
-            out += cells.join(',') + "\r\n";
+            QByteArray hours = QByteArray::number(r.hours, 'g', 15);
+            hours.replace('.', style.decimalPoint);
+            cells = {csvField(r.member), r.day.toString(Qt::ISODate).toLatin1(), hours, csvField(r.project),
+                     csvField(r.group), csvField(r.part), csvField(r.task), csvField(r.note)};
+            out += cells.join(sep) + "\r\n";
             if (out.size() > (1 << 16)) {
                 file.write(out);
                 out.clear();

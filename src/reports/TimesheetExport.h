@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -21,11 +22,22 @@ public:
 
     static QStringList headers();
 
+    // How a spreadsheet of a locale reads CSV: where the decimal separator is a
+    // comma, fields are separated by semicolons (as Excel and LibreOffice expect).
+    struct CsvStyle
+    {
+        char separator = ',';
+        char decimalPoint = '.';
+        static CsvStyle of(const QLocale &locale);
+    };
+
     // An .xlsx workbook, or CSV when the name ends in .csv. False with a
     // reason when it could not be written or was stopped; no partial file stays.
     bool write(const QString &path, QString *error, const Progress &progress = {}) const;
     bool writeXlsx(const QString &path, QString *error, const Progress &progress = {}) const;
-    bool writeCsv(const QString &path, QString *error, const Progress &progress = {}) const;
+    // Days as ISO 8601, which spreadsheets read as dates in every locale.
+    bool writeCsv(const QString &path, QString *error, const Progress &progress = {},
+                  const CsvStyle &style = CsvStyle::of(QLocale())) const;
 
     const QString &title() const { return m_title; }
 

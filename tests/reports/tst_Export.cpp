@@ -87,6 +87,79 @@ TEST_P(ExportTest, CsvQuotesWhatNeedsItAndKeepsFormulasAsText)
                     "ANNA,2026-11-04,2.25,Apollo,Design,Screens,\"Login, \"\"new\"\" screen\",\"line one\nline two\"\r\n");
 }
 
+// Where the decimal separator is a comma, a spreadsheet reads "1.5" as text and
+// splits "1,5" in two unless fields are separated by semicolons.
+TEST_P(ExportTest, CsvFollowsTheLocalesSeparators)
+{
+    const struct
+    {
+        QLocale locale;
+        const char *rows;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "ANNA,2026-11-03,0.5,Apollo,Design,Screens,\"Login, \"\"new\"\" screen\",plain\r\n"
+                                                           "BOB,2026-11-03,1.5,"},
+        {QLocale(QLocale::German, QLocale::Germany), "ANNA;2026-11-03;0,5;Apollo;Design;Screens;\"Login, \"\"new\"\" screen\";plain\r\n"
+                                                     "BOB;2026-11-03;1,5;"},
+        {QLocale(QLocale::French, QLocale::France), "ANNA;2026-11-03;0,5;Apollo;"},
+        {QLocale::c(), "ANNA,2026-11-03,0.5,Apollo,"},
+    };
+    TrepTsByDates rep(dm.connection());
+    ASSERT_TRUE(rep.PrepareData(kDay, kDay.addDays(6)));
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString path = dir.filePath(c.locale.name() + ".csv");
+        QString error;
+        ASSERT_TRUE(rep.spreadsheet().write(path, &error)) << error.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll().mid(3));
+        const QChar sep = c.locale.decimalPoint() == "," ? ';' : ',';
+        EXPECT_TRUE(text.startsWith(QStringList({"Member", "Day", "Hours", "Project", "Group", "Part", "Task", "Note"}).join(sep)
+                                    + "\r\n" + c.rows))
+            << c.locale.name().toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString("2026-11-04") + sep + "2" + (sep == ';' ? "," : ".") + "25" + sep));
+    }
+}
+
+// A spreadsheet runs these as formulas; a plain negative number stays a number.
+TEST_P(ExportTest, CsvKeepsWhatReadsAsAFormulaAsText)
+{
+    const struct
+    {
+        const char *note, *written;
+    } cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+1+1", "'+1+1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"-1+1", "'-1+1"},
+        {"-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0"},
+        {"-SUM(A1:A9)", "'-SUM(A1:A9)"},
+        {"- bring the keys", "'- bring the keys"},
+        {"-5", "-5"},
+        {"-2.5", "-2.5"},
+        {"a-b", "a-b"},
+        {"1-2", "1-2"},
+    };
+    const int t = task(part(group(project("Guards"), "G"), "P"), {}, "T");
+    const QDate day = kDay.addDays(60);
+    for (const auto &c : cases)
+        book(t, me, day, 1, QString::fromUtf8(c.note));
+    TrepTsByPeople rep(dm.connection());
+    ASSERT_TRUE(rep.PrepareData(day, day));
+    const QString path = dir.filePath("guards.csv");
+    QString error;
+    ASSERT_TRUE(rep.spreadsheet().write(path, &error)) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList notes;
+    for (const QString &line : QString::fromUtf8(f.readAll().mid(3)).split("\r\n", Qt::SkipEmptyParts).mid(1))
+        notes << line.section(',', 7);
+    QStringList expected;
+    for (const auto &c : cases)
+        expected << QString::fromUtf8(c.written);
+    EXPECT_EQ(notes.join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
 TEST_P(ExportTest, StoppedOrUnwritableExportLeavesNoFile)
 {
     TrepTsByPeople rep(dm.connection());
