@@ -4,10 +4,7 @@
 #include "rtf/RtfSymbolFont.h"
 
 #include <QSet>
-#include <QStringList>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 
 namespace Rtf {
 
@@ -18,8 +15,6 @@ namespace {
 constexpr int MaxDepth = 512;
 constexpr int MinHalfPoints = 2;
 constexpr int MaxHalfPoints = 3276;
-constexpr int BulletFormat = 23; // \levelnfc of a bulleted list
-constexpr int MaxNameLength = 256;
 
 const QSet<QByteArray> &skippedDestinations()
 {
@@ -34,14 +29,6 @@ const QSet<QByteArray> &skippedDestinations()
         "wgrffmtfilter", "pgptbl",
     };
     return words;
-}
-
-bool hasHighBytes(const QByteArray &bytes)
-{
-    for (const char c : bytes)
-        if (uchar(c) >= 0x80)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -209,19 +196,6 @@ bool Reader::destination(const QByteArray &word, bool starred)
     return true;
 }
 
-void Reader::beginNote()
-{
-    if (!m_noteDocument) {
-        m_noteDocument = std::make_unique<QTextDocument>();
-        m_noteDocument->setUndoRedoEnabled(false);
-        m_notes.cursor = QTextCursor(m_noteDocument.get());
-    }
-    top().note = true;
-    m_notes.alignment = Qt::AlignLeft;
-    m_notes.list = ListKind::None;
-    m_notes.listOverride = -1;
-}
-
 void Reader::word(const Token &t)
 {
     Group &g = top();
@@ -288,21 +262,6 @@ void Reader::word(const Token &t)
         flushText();
         formatting(w, t.hasParam, t.param);
     }
-}
-
-// A note's number: where the text refers to it, and again before the note.
-void Reader::noteMark()
-{
-    int number = 0;
-    if (top().note && m_markPending) {
-        number = m_noteCount;
-        m_markPending = false;
-    } else {
-        number = ++m_noteCount;
-        m_markPending = !top().note;
-    }
-    for (const QChar c : QStringLiteral("[%1]").arg(number))
-        character(c);
 }
 
 void Reader::formatting(const QByteArray &w, bool hasParam, int param)
@@ -432,85 +391,6 @@ void Reader::character(QChar c)
         m_text += c;
 }
 
-void Reader::tableWord(const QByteArray &w, bool hasParam, int param)
-{
-    switch (top().destination) {
-    case Destination::FontTable:
-        if (w == "f") {
-            m_tableFont = param;
-            m_tableName.clear();
-            m_tableNameText.clear();
-        } else if (w == "fcharset") {
-            Font &font = m_fonts[m_tableFont];
-            font.charset = param;
-            font.codePage = codePageOfCharset(param);
-        } else if (w == "cpg" && param > 0) {
-            m_fonts[m_tableFont].codePage = param;
-        }
-        break;
-    case Destination::ColorTable:
-        if (w == "red" || w == "green" || w == "blue") {
-            const int v = qBound(0, param, 255);
-            (w == "red" ? m_red : w == "green" ? m_green : m_blue) = v;
-            m_colorSet = true;
-        }
-        break;
-    case Destination::ListTable:
-        if (w == "list") {
-            m_levelFormat = -1;
-        } else if ((w == "levelnfc" || w == "levelnfcn") && m_levelFormat < 0) {
-            m_levelFormat = param;
-        } else if (w == "listid" && hasParam) {
-            m_listFormats.insert(param, m_levelFormat);
-        }
-        break;
-    case Destination::ListOverrides:
-        if (w == "listid")
-            m_listId = param;
-        else if (w == "ls")
-            m_overrides.insert(param, m_listFormats.value(m_listId, BulletFormat) == BulletFormat ? ListKind::Bullet
-                                                                                                  : ListKind::Numbered);
-        break;
-    default:
-        break;
-    }
-}
-
-// A font name's character outside its code page, as our own writer puts it.
-void Reader::tableUnicode(int value)
-{
-    const Font &font = m_fonts[m_tableFont];
-    m_tableNameText += decode(m_tableName, font.codePage ? font.codePage : m_ansiCodePage);
-    m_tableName.clear();
-    if (value < 0)
-        value += 65536;
-    if (value >= 0 && value <= 0xFFFF && m_tableNameText.size() < MaxNameLength)
-        m_tableNameText += QChar(char16_t(value));
-    m_skipChars = top().unicodeSkip;
-}
-
-void Reader::tableText(const QByteArray &data)
-{
-    for (const char c : data) {
-        if (top().destination == Destination::ColorTable) {
-            if (c == ';') {
-                m_colors << (m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
-                m_red = m_green = m_blue = 0;
-                m_colorSet = false;
-            }
-        } else if (c == ';') {
-            Font &font = m_fonts[m_tableFont];
-            font.name = printable(m_tableNameText + decode(m_tableName, font.codePage ? font.codePage : m_ansiCodePage))
-                            .trimmed();
-            font.symbol = font.charset == 2 && font.name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
-            m_tableName.clear();
-            m_tableNameText.clear();
-        } else if (m_tableName.size() < MaxNameLength) {
-            m_tableName += c;
-        }
-    }
-}
-
 const Reader::Font *Reader::font() const
 {
     const auto found = m_fonts.constFind(top().font >= 0 ? top().font : m_defaultFont);
@@ -521,115 +401,6 @@ int Reader::codePage() const
 {
     const Font *f = font();
     return f && f->codePage ? f->codePage : m_ansiCodePage;
-}
-
-void Reader::flushBytes()
-{
-    if (m_bytes.isEmpty())
-        return;
-    const Font *f = font();
-    if (f && f->symbol) {
-        m_text += symbolText(m_bytes);
-    } else {
-        const int page = codePage();
-        if (!canDecode(page) && hasHighBytes(m_bytes))
-            m_unreadCodePages.insert(page);
-        m_text += decode(m_bytes, page);
-    }
-    m_bytes.clear();
-}
-
-void Reader::flushText()
-{
-    flushBytes();
-    if (m_text.isEmpty())
-        return;
-    const QString clean = printable(m_text);
-    m_text.clear();
-    if (clean.isEmpty())
-        return;
-    Flow &f = flow();
-    if (f.blockPending) {
-        f.cursor.insertBlock(QTextBlockFormat(), charFormat());
-        f.blockPending = false;
-    }
-    f.cursor.insertText(clean, charFormat());
-}
-
-void Reader::endParagraph()
-{
-    flushText();
-    Flow &f = flow();
-    if (f.blockPending)
-        f.cursor.insertBlock(QTextBlockFormat(), charFormat());
-    applyParagraph();
-    f.blockPending = true;
-}
-
-void Reader::applyParagraph()
-{
-    Flow &f = flow();
-    QTextBlockFormat format;
-    format.setAlignment(f.alignment);
-    f.cursor.setBlockFormat(format);
-    if (f.list == ListKind::None)
-        return;
-    const QTextListFormat::Style style = f.list == ListKind::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
-    const QTextBlock block = f.cursor.block();
-    QTextList *list = nullptr;
-    if (f.listOverride >= 0) {
-        list = f.lists.value(f.listOverride);
-    } else if (f.wordPadList && block.previous().textList() == f.wordPadList) {
-        list = f.wordPadList;
-    }
-    if (list && list->format().style() == style) {
-        list->add(block);
-        return;
-    }
-    QTextListFormat listFormat;
-    listFormat.setStyle(style);
-    listFormat.setIndent(1);
-    list = f.cursor.createList(listFormat);
-    if (f.listOverride >= 0)
-        f.lists.insert(f.listOverride, list);
-    else
-        f.wordPadList = list;
-}
-
-// Footnotes and endnotes, each after its mark, below the text.
-void Reader::appendNotes()
-{
-    if (!m_noteDocument || m_noteDocument->isEmpty())
-        return;
-    QTextCursor end(m_document);
-    end.movePosition(QTextCursor::End);
-    if (!m_document->isEmpty())
-        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    end.insertFragment(QTextDocumentFragment(m_noteDocument.get()));
-}
-
-// Text in a code page no codec here reads is shown as 1252, which garbles
-// it: the first paragraph says so.
-void Reader::tellUnreadCodePages()
-{
-    if (m_unreadCodePages.empty())
-        return;
-    QStringList pages;
-    for (const int page : m_unreadCodePages)
-        pages << QString::number(page);
-    const QString text = pages.size() == 1
-                             ? QStringLiteral("Code page %1 could not be read: its text is shown as Windows-1252.")
-                             : QStringLiteral("Code pages %1 could not be read: their text is shown as Windows-1252.");
-    QTextCursor start(m_document);
-    const QTextBlock first = start.block();
-    // The first paragraph moves down as it was; the new one is plain.
-    start.insertBlock(first.blockFormat(), first.charFormat());
-    start.movePosition(QTextCursor::Start);
-    if (QTextList *list = start.block().textList())
-        list->remove(start.block());
-    start.setBlockFormat(QTextBlockFormat());
-    start.setBlockCharFormat(QTextCharFormat());
-    start.insertText(text.arg(pages.join(QStringLiteral(", "))), QTextCharFormat());
 }
 
 QTextCharFormat Reader::charFormat() const

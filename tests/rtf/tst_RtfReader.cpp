@@ -170,6 +170,18 @@ TEST(RtfCorpusDetails, CodePagesNotReadAreNamedInTheText)
     EXPECT_EQ(readText("{\\rtf1\\ansi\\ansicpg1361 plain}"), "plain");
     EXPECT_EQ(readText("{\\rtf1\\ansi\\ansicpg1361 \\'c7}").section(QChar::ParagraphSeparator, 0, 0),
               "Code page 1361 could not be read: its text is shown as Windows-1252.");
+
+    // The first paragraph keeps its own format below the plain message.
+    QTextDocument first;
+    Rtf::read("{\\rtf1\\ansi\\ansicpg1361\\qc\\ls1\\b \\'c7 item\\par\\pard next}", &first);
+    ASSERT_EQ(first.blockCount(), 3);
+    const QTextBlock message = first.firstBlock();
+    EXPECT_EQ(message.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(message.textList(), nullptr);
+    EXPECT_EQ(formatOf(first, "Code page").fontWeight(), QFont::Normal);
+    EXPECT_EQ(message.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_NE(message.next().textList(), nullptr);
+    EXPECT_EQ(formatOf(first, "item").fontWeight(), QFont::Bold);
 }
 
 TEST(RtfCorpusDetails, NotesFollowTheTextWithTheirFormat)
@@ -233,6 +245,9 @@ const TextCase textCases[] = {
     {"westernFontInAsianDocument", "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'e9\\'93}", "é“"},
     {"defaultCharsetTakesTheDocuments", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0 \\'e4\\'e0}", "да"},
     {"ansicpg863", "{\\rtf1\\ansi\\ansicpg863 \\'87a}", "ça"},
+    {"macChineseTraditional", "{\\rtf1\\mac\\ansicpg10002 \\'a4\\'a4\\'a4\\'e5}", "中文"},
+    {"macChineseSimplified", "{\\rtf1{\\fonttbl{\\f0\\fcharset80 Song;}}\\f0 \\'d6\\'d0\\'ce\\'c4}", "中文"},
+    {"macKorean", "{\\rtf1{\\fonttbl{\\f0\\fcharset79 AppleGothic;}}\\f0 \\'c7\\'d1\\'b1\\'b9}", "한국"},
     {"ansicpg10007", "{\\rtf1\\mac\\ansicpg10007 \\'84\\'80}", "ДА"},
     {"uprReadsTheUnicodePart", "{\\rtf1 a{\\upr{b?}{\\*\\ud{\\u1044?}}}c}", "aДc"},
     {"nestedCells", "{\\rtf1 a\\nestcell b\\nestcell{\\*\\nesttableprops\\nestrow}{\\nonesttables\\par}c}", "a\tb\t\xe2\x80\xa9" "c"},
