@@ -93,7 +93,8 @@ void Writer::listTables(QByteArray &out) const
         const QByteArray format = isBullet(m_lists.at(i)) ? "23" : "0";
         out += "\r\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" + format + "\\levelnfcn" + format
                + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
-        out += isBullet(m_lists.at(i)) ? "{\\leveltext\\'01\\u8226\\'95;}{\\levelnumbers;}" : "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
+        out += isBullet(m_lists.at(i)) ? "{\\leveltext\\'01\\u8226\\'95;}{\\levelnumbers;}"
+                                       : "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
         out += "\\fi-360\\li720}\\listid" + id + '}';
     }
     out += "}\r\n{\\*\\listoverridetable";

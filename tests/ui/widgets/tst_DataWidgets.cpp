@@ -458,6 +458,18 @@ TEST_P(DataWidgetsTest, RichEditUndoTakesBackTypingButNeverTheLoadedNotes)
     // Notes read again (another row, a refresh) are no step to undo either.
     task.requery();
     EXPECT_FALSE(editor->document()->isUndoAvailable());
+
+    // Going into editing may read the row again; the typed text the editor
+    // then puts back is no step to undo either.
+    task.beforeEdit = [](Dataset &ds) { ds.requery(); };
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "!");
+    ASSERT_EQ(task.state(), Dataset::State::Edit);
+    for (int i = 0; i < 5; ++i)
+        editor->undo();
+    EXPECT_EQ(editor->toPlainText().toStdString(), "Stored notes!");
+    task.cancel();
+
     QTextDocument other;
     Rtf::read("{\\rtf1 x}", &other);
     EXPECT_FALSE(other.isUndoAvailable());
