@@ -8,7 +8,7 @@ class QTextDocument;
 namespace Rtf {
 
 // Fills the document from an RTF text. Never fails: what cannot be understood
-// is skipped and the readable text is kept.
+// is skipped and the readable text is kept. Loading leaves nothing to undo.
 void read(const QByteArray &rtf, QTextDocument *document);
 
 // The document as an RTF text.

@@ -1,11 +1,10 @@
 #include "rtf/RtfReader.h"
 
 #include "rtf/RtfCodePage.h"
+#include "rtf/RtfSymbolFont.h"
 
 #include <QSet>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextList>
 
 namespace Rtf {
 
@@ -16,18 +15,18 @@ namespace {
 constexpr int MaxDepth = 512;
 constexpr int MinHalfPoints = 2;
 constexpr int MaxHalfPoints = 3276;
-constexpr int BulletFormat = 23; // \levelnfc of a bulleted list
 
 const QSet<QByteArray> &skippedDestinations()
 {
     static const QSet<QByteArray> words = {
         "annotation", "atnauthor", "atnid", "author", "bkmkend", "bkmkstart", "colorschememapping", "comment",
         "datastore", "do", "falt", "fldinst", "filetbl", "fontemb", "fontfile", "footer", "footerf", "footerl",
-        "footerr", "footnote", "generator", "header", "headerf", "headerl", "headerr", "info", "latentstyles",
-        "leveltext", "levelnumbers", "listname", "listpicture", "listtext", "mmathPr", "nonshppict", "object",
-        "operator", "panose", "pgdsctbl", "pict", "pntext", "pntxta", "pntxtb", "revtbl", "rsidtbl", "shp",
-        "shpinst", "shppict", "stylesheet", "subject", "tc", "template", "themedata", "title", "txe", "upr",
-        "xe", "xmlnstbl", "keywords", "doccomm", "company", "hlinkbase", "wgrffmtfilter", "pgptbl",
+        "footerr", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "generator", "header", "headerf",
+        "headerl", "headerr", "info", "latentstyles", "leveltext", "levelnumbers", "listname", "listpicture",
+        "listtext", "mmathPr", "nonesttables", "nonshppict", "object", "operator", "panose", "pgdsctbl", "pict",
+        "pntext", "pntxta", "pntxtb", "revtbl", "rsidtbl", "shp", "shpinst", "shppict", "stylesheet", "subject", "tc",
+        "template", "themedata", "title", "txe", "xe", "xmlnstbl", "keywords", "doccomm", "company", "hlinkbase",
+        "wgrffmtfilter", "pgptbl",
     };
     return words;
 }
@@ -36,16 +35,17 @@ const QSet<QByteArray> &skippedDestinations()
 
 Reader::Reader(QTextDocument *document)
     : m_document(document)
-    , m_cursor(document)
 {
     m_groups.emplace_back();
 }
 
+Reader::~Reader() = default;
+
 void Reader::read(const QByteArray &rtf)
 {
     m_document->clear();
-    m_cursor = QTextCursor(m_document);
-    m_cursor.beginEditBlock();
+    m_body.cursor = QTextCursor(m_document);
+    m_body.cursor.beginEditBlock();
     Lexer lexer(rtf);
     bool started = false;
     for (Token t = lexer.next(); t.kind != Token::End; t = lexer.next()) {
@@ -103,10 +103,15 @@ void Reader::read(const QByteArray &rtf)
         }
     }
 done:
+    // What an unclosed document still holds open ends here.
+    while (m_groups.size() > 1)
+        closeGroup();
     flushText();
-    if (!m_blockPending)
+    if (!m_body.blockPending)
         applyParagraph();
-    m_cursor.endEditBlock();
+    appendNotes();
+    tellUnreadCodePages();
+    m_body.cursor.endEditBlock();
 }
 
 void Reader::openGroup()
@@ -120,9 +125,12 @@ void Reader::openGroup()
         return;
     }
     Group inner = top();
-    // A font table entry or a bullet's text is a part of its table, not a new one.
-    if (inner.destination == Destination::Bullet)
+    // A font table entry or a bullet's text is a part of its table, not a new
+    // one; of a \upr group's parts only the Unicode one is read.
+    if (inner.destination == Destination::Bullet || inner.destination == Destination::UprPart)
         inner.destination = Destination::Skip;
+    else if (inner.destination == Destination::Upr)
+        inner.destination = Destination::UprPart;
     m_groups.push_back(inner);
 }
 
@@ -135,13 +143,26 @@ void Reader::closeGroup()
         --m_excessDepth;
         return;
     }
-    if (m_groups.size() > 1) // a surplus closing brace closes nothing
-        m_groups.pop_back();
+    if (m_groups.size() <= 1) // a surplus closing brace closes nothing
+        return;
+    if (top().note && !m_groups[m_groups.size() - 2].note) {
+        // The note's last paragraph is complete; the next note starts a new one.
+        if (!m_notes.blockPending) {
+            applyParagraph();
+            m_notes.blockPending = true;
+        }
+        m_markPending = false;
+    }
+    m_groups.pop_back();
 }
 
 bool Reader::destination(const QByteArray &word, bool starred)
 {
     Destination &d = top().destination;
+    if (d == Destination::UprPart) {
+        d = word == "ud" ? Destination::Text : Destination::Skip;
+        return true;
+    }
     if (d == Destination::Skip)
         return true;
     if (word == "fonttbl") {
@@ -156,7 +177,17 @@ bool Reader::destination(const QByteArray &word, bool starred)
         d = Destination::ListOverrides;
     } else if (word == "pn") {
         d = Destination::Bullet;
-        m_list = ListKind::Numbered;
+        if (flow().listOverride < 0)
+            flow().list = ListKind::Numbered;
+    } else if (word == "upr") {
+        d = Destination::Upr;
+    } else if (word == "nesttableprops") {
+        d = Destination::NestedRow;
+    } else if (word == "footnote") {
+        if (d == Destination::Text && !top().note)
+            beginNote();
+        else // a note in a note, which no writer makes
+            d = Destination::Skip;
     } else if (starred || skippedDestinations().contains(word)) {
         d = Destination::Skip;
     } else {
@@ -170,31 +201,47 @@ void Reader::word(const Token &t)
     Group &g = top();
     switch (g.destination) {
     case Destination::Skip:
+    case Destination::Upr:
+    case Destination::UprPart:
         return;
     case Destination::FontTable:
+        if (t.word == "u") {
+            tableUnicode(t.param);
+            return;
+        }
+        [[fallthrough]];
     case Destination::ColorTable:
     case Destination::ListTable:
     case Destination::ListOverrides:
         tableWord(t.word, t.hasParam, t.param);
         return;
     case Destination::Bullet:
+        if (flow().listOverride >= 0)
+            return;
         if (t.word == "pnlvlblt")
-            m_list = ListKind::Bullet;
+            flow().list = ListKind::Bullet;
         else if (t.word == "pnlvlbody" || t.word == "pndec" || t.word == "pnlcltr" || t.word == "pnucltr")
-            m_list = ListKind::Numbered;
+            flow().list = ListKind::Numbered;
+        return;
+    case Destination::NestedRow:
+        // A nested table's row ends in its properties.
+        if (t.word == "nestrow")
+            endParagraph();
         return;
     case Destination::Text:
         break;
     }
     const QByteArray &w = t.word;
-    if (w == "par" || w == "row" || w == "page" || w == "sect") {
+    if (w == "par" || w == "row" || w == "nestrow" || w == "page" || w == "sect") {
         endParagraph();
     } else if (w == "line") {
         character(QChar::LineSeparator);
-    } else if (w == "tab" || w == "cell") {
+    } else if (w == "tab" || w == "cell" || w == "nestcell") {
         character(QLatin1Char('\t'));
     } else if (w == "u") {
         unicode(t.param);
+    } else if (w == "chftn") {
+        noteMark();
     } else if (w == "bullet") {
         character(QChar(0x2022));
     } else if (w == "emdash") {
@@ -247,18 +294,20 @@ void Reader::formatting(const QByteArray &w, bool hasParam, int param)
     } else if (w == "uc") {
         g.unicodeSkip = qBound(0, param, 16);
     } else if (w == "pard") {
-        m_alignment = Qt::AlignLeft;
-        m_list = ListKind::None;
+        flow().alignment = Qt::AlignLeft;
+        flow().list = ListKind::None;
+        flow().listOverride = -1;
     } else if (w == "ql") {
-        m_alignment = Qt::AlignLeft;
+        flow().alignment = Qt::AlignLeft;
     } else if (w == "qr") {
-        m_alignment = Qt::AlignRight;
+        flow().alignment = Qt::AlignRight;
     } else if (w == "qc") {
-        m_alignment = Qt::AlignHCenter;
+        flow().alignment = Qt::AlignHCenter;
     } else if (w == "qj") {
-        m_alignment = Qt::AlignJustify;
+        flow().alignment = Qt::AlignJustify;
     } else if (w == "ls") {
-        m_list = m_overrides.value(param, ListKind::Bullet);
+        flow().list = m_overrides.value(param, ListKind::Bullet);
+        flow().listOverride = qMax(0, param);
     } else if (w == "ansicpg") {
         if (param > 0)
             m_ansiCodePage = param;
@@ -327,7 +376,10 @@ void Reader::unicode(int value)
     flushBytes();
     if (value < 0)
         value += 65536;
-    if (value >= 0 && value <= 0xFFFF)
+    const Font *f = font();
+    if (f && f->symbol && isSymbolArea(value))
+        character(symbolCharacter(uchar(value & 0xFF)));
+    else if (value >= 0 && value <= 0xFFFF)
         character(QChar(char16_t(value)));
     m_skipChars = top().unicodeSkip;
 }
@@ -339,131 +391,25 @@ void Reader::character(QChar c)
         m_text += c;
 }
 
-void Reader::tableWord(const QByteArray &w, bool hasParam, int param)
+const Reader::Font *Reader::font() const
 {
-    switch (top().destination) {
-    case Destination::FontTable:
-        if (w == "f") {
-            m_tableFont = param;
-            m_tableName.clear();
-        } else if (w == "fcharset") {
-            m_fonts[m_tableFont].codePage = codePageOfCharset(param);
-        } else if (w == "cpg" && param > 0) {
-            m_fonts[m_tableFont].codePage = param;
-        }
-        break;
-    case Destination::ColorTable:
-        if (w == "red" || w == "green" || w == "blue") {
-            const int v = qBound(0, param, 255);
-            (w == "red" ? m_red : w == "green" ? m_green : m_blue) = v;
-            m_colorSet = true;
-        }
-        break;
-    case Destination::ListTable:
-        if (w == "list") {
-            m_levelFormat = -1;
-        } else if ((w == "levelnfc" || w == "levelnfcn") && m_levelFormat < 0) {
-            m_levelFormat = param;
-        } else if (w == "listid" && hasParam) {
-            m_listFormats.insert(param, m_levelFormat);
-        }
-        break;
-    case Destination::ListOverrides:
-        if (w == "listid")
-            m_listId = param;
-        else if (w == "ls")
-            m_overrides.insert(param, m_listFormats.value(m_listId, BulletFormat) == BulletFormat ? ListKind::Bullet
-                                                                                                  : ListKind::Numbered);
-        break;
-    default:
-        break;
-    }
-}
-
-void Reader::tableText(const QByteArray &data)
-{
-    for (const char c : data) {
-        if (top().destination == Destination::ColorTable) {
-            if (c == ';') {
-                m_colors << (m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
-                m_red = m_green = m_blue = 0;
-                m_colorSet = false;
-            }
-        } else if (c == ';') {
-            Font &font = m_fonts[m_tableFont];
-            font.name = decode(m_tableName, font.codePage ? font.codePage : m_ansiCodePage).trimmed();
-            m_tableName.clear();
-        } else if (m_tableName.size() < 256) {
-            m_tableName += c;
-        }
-    }
+    const auto found = m_fonts.constFind(top().font >= 0 ? top().font : m_defaultFont);
+    return found != m_fonts.constEnd() ? &*found : nullptr;
 }
 
 int Reader::codePage() const
 {
-    const auto font = m_fonts.constFind(top().font >= 0 ? top().font : m_defaultFont);
-    return font != m_fonts.constEnd() && font->codePage ? font->codePage : m_ansiCodePage;
-}
-
-void Reader::flushBytes()
-{
-    if (m_bytes.isEmpty())
-        return;
-    m_text += decode(m_bytes, codePage());
-    m_bytes.clear();
-}
-
-void Reader::flushText()
-{
-    flushBytes();
-    if (m_text.isEmpty())
-        return;
-    const QString clean = printable(m_text);
-    m_text.clear();
-    if (clean.isEmpty())
-        return;
-    if (m_blockPending) {
-        m_cursor.insertBlock(QTextBlockFormat(), charFormat());
-        m_blockPending = false;
-    }
-    m_cursor.insertText(clean, charFormat());
-}
-
-void Reader::endParagraph()
-{
-    flushText();
-    if (m_blockPending)
-        m_cursor.insertBlock(QTextBlockFormat(), charFormat());
-    applyParagraph();
-    m_blockPending = true;
-}
-
-void Reader::applyParagraph()
-{
-    QTextBlockFormat format;
-    format.setAlignment(m_alignment);
-    m_cursor.setBlockFormat(format);
-    if (m_list == ListKind::None)
-        return;
-    const QTextListFormat::Style style = m_list == ListKind::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
-    QTextBlock block = m_cursor.block();
-    QTextList *previous = block.previous().textList();
-    if (previous && previous->format().style() == style) {
-        previous->add(block);
-    } else {
-        QTextListFormat list;
-        list.setStyle(style);
-        list.setIndent(1);
-        m_cursor.createList(list);
-    }
+    const Font *f = font();
+    return f && f->codePage ? f->codePage : m_ansiCodePage;
 }
 
 QTextCharFormat Reader::charFormat() const
 {
     const Group &g = top();
     QTextCharFormat f;
-    const auto font = m_fonts.constFind(g.font >= 0 ? g.font : m_defaultFont);
-    if (font != m_fonts.constEnd() && !font->name.isEmpty())
+    // Symbol text is read as the characters it shows, which need no Symbol font.
+    const Font *font = this->font();
+    if (font && !font->name.isEmpty() && !font->symbol)
         f.setFontFamilies(QStringList{font->name});
     f.setFontPointSize(g.halfPoints / 2.0);
     f.setFontWeight(g.bold ? QFont::Bold : QFont::Normal);

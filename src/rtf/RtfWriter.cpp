@@ -18,6 +18,12 @@ QString familyOf(const QTextCharFormat &format)
 
 QByteArray number(int value) { return QByteArray::number(value); }
 
+bool isBullet(const QTextList *list)
+{
+    const QTextListFormat::Style style = list->format().style();
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle || style == QTextListFormat::ListSquare;
+}
+
 } // namespace
 
 Writer::Writer(const QTextDocument &document)
@@ -43,6 +49,8 @@ void Writer::collectTables()
     if (font.pointSizeF() > 0)
         m_defaultPoints = font.pointSizeF();
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        if (const QTextList *list = block.textList(); list && !m_lists.contains(list))
+            m_lists << list;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             const QString family = familyOf(format);
@@ -68,11 +76,40 @@ void Writer::header(QByteArray &out) const
     out += "}\r\n{\\colortbl ;";
     for (const QColor &c : m_colors)
         out += "\\red" + number(c.red()) + "\\green" + number(c.green()) + "\\blue" + number(c.blue()) + ';';
-    out += "}\r\n\\viewkind4";
+    out += "}\r\n";
+    listTables(out);
+    out += "\\viewkind4";
+}
+
+// One simple list per list of the document, each with its own override:
+// readers number each from one, and continue none into the next.
+void Writer::listTables(QByteArray &out) const
+{
+    if (m_lists.isEmpty())
+        return;
+    out += "{\\*\\listtable";
+    for (int i = 0; i < m_lists.size(); ++i) {
+        const QByteArray id = number(i + 1);
+        const QByteArray format = isBullet(m_lists.at(i)) ? "23" : "0";
+        out += "\r\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" + format + "\\levelnfcn" + format
+               + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
+        out += isBullet(m_lists.at(i)) ? "{\\leveltext\\'01\\u8226\\'95;}{\\levelnumbers;}"
+                                       : "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
+        out += "\\fi-360\\li720}\\listid" + id + '}';
+    }
+    out += "}\r\n{\\*\\listoverridetable";
+    for (int i = 0; i < m_lists.size(); ++i)
+        out += "{\\listoverride\\listid" + number(i + 1) + "\\listoverridecount0\\ls" + number(i + 1) + '}';
+    out += "}\r\n";
 }
 
 void Writer::paragraph(QByteArray &out, const QTextBlock &block)
 {
+    const QTextList *list = block.textList();
+    // The item's number or bullet as text, for readers without lists.
+    if (list)
+        out += "{\\listtext " + (isBullet(list) ? QByteArray("\\u8226\\'95") : number(list->itemNumber(block) + 1) + '.')
+               + "\\tab}";
     out += "\\pard";
     const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
     if (align & Qt::AlignHCenter)
@@ -83,16 +120,8 @@ void Writer::paragraph(QByteArray &out, const QTextBlock &block)
         out += "\\qr";
     else
         out += "\\ql";
-    if (const QTextList *list = block.textList()) {
-        const QTextListFormat::Style style = list->format().style();
-        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-                            || style == QTextListFormat::ListSquare;
-        out += "\\fi-360\\li720 ";
-        if (bullet)
-            out += "{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent360{\\pntxtb\\'B7}}";
-        else
-            out += "{\\pntext " + number(list->itemNumber(block) + 1) + ".\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360{\\pntxta .}}";
-    }
+    if (list)
+        out += "\\ls" + number(int(m_lists.indexOf(list)) + 1) + "\\ilvl0\\fi-360\\li720";
     for (auto it = block.begin(); !it.atEnd(); ++it)
         run(out, it.fragment().text(), it.fragment().charFormat());
     out += "\\par\r\n";

@@ -2,6 +2,7 @@
 // the review windows made as at start, logging in through the login dialog.
 #include "TreeFixture.h"
 
+#include "rtf/Rtf.h"
 #include "ui/main/MainPanes.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/NotesToolBar.h"
@@ -309,6 +310,39 @@ TEST_P(AppTest, AMemberCannotFormatNotesTheyMayNotChange)
     EXPECT_FALSE(dm.Task->isEditing());
     click(ProjectTree::Task, mine);
     EXPECT_EQ(value("select TSK_NOTES from TASKS where TSK_ID = :T", {mine}).toByteArray(), "{\\rtf1 plain}");
+}
+
+TEST_P(AppTest, CtrlZInTheTreeLeavesTheStoredNotesAlone)
+{
+    const QByteArray notes = "{\\rtf1\\ansi Colours agreed with the client}";
+    sql().execute("update TASKS set TSK_NOTES = :N where TSK_ID = :T", {notes, theirs});
+    start("anna");
+    pickProject("Website");
+    click(ProjectTree::Task, theirs);
+    ASSERT_EQ(frame()->Editor->toPlainText().toStdString(), "Colours agreed with the client");
+
+    tree()->setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(frame()->Editor->toPlainText().toStdString(), "Colours agreed with the client");
+    EXPECT_FALSE(dm.Task->isEditing());
+    click(ProjectTree::Task, mine);
+    EXPECT_EQ(value("select TSK_NOTES from TASKS where TSK_ID = :T", {theirs}).toByteArray().toStdString(), notes.toStdString());
+
+    // In the notes, Ctrl+Z takes back what was typed there, and no more.
+    click(ProjectTree::Task, theirs);
+    frame()->PageControl->setCurrentWidget(frame()->tsNotes);
+    frame()->Editor->setFocus();
+    frame()->Editor->moveCursor(QTextCursor::End);
+    keys(" twice");
+    ASSERT_EQ(frame()->Editor->toPlainText().toStdString(), "Colours agreed with the client twice");
+    for (int i = 0; i < 10; ++i)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(frame()->Editor->toPlainText().toStdString(), "Colours agreed with the client");
+    click(ProjectTree::Task, mine);
+    QTextDocument stored;
+    Rtf::read(value("select TSK_NOTES from TASKS where TSK_ID = :T", {theirs}).toByteArray(), &stored);
+    EXPECT_EQ(stored.toPlainText().toStdString(), "Colours agreed with the client");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
 TEST_P(AppTest, LocateInTheAssignmentsWindowSelectsTheTaskInItsProject)

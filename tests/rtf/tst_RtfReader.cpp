@@ -103,6 +103,122 @@ TEST(RtfFixtures, PandocDocumentReadsWithTextAndAttributes)
     EXPECT_EQ(formatOf(d, "Plain").fontFamilies().toStringList(), QStringList{"Helvetica"});
 }
 
+// Files as word processors in other languages write them (see data/README).
+struct CorpusCase
+{
+    const char *file;
+    const char *text; // UTF-8, paragraphs joined by line feeds
+};
+
+class RtfCorpus : public ::testing::TestWithParam<CorpusCase>
+{
+};
+
+TEST_P(RtfCorpus, ReadsTheTextAsWritten)
+{
+    QTextDocument d;
+    Rtf::read(fixture(GetParam().file), &d);
+    EXPECT_EQ(d.toPlainText().toStdString(), std::string(GetParam().text));
+}
+
+const CorpusCase corpusCases[] = {
+    {"word-japanese-western-font.rtf", "Järvi “quoted” © 2004\n日本語 café\n日"},
+    {"mac-japanese.rtf", "日本語のメモ © 2004…\nJärvi “quoted”"},
+    {"mac-codepages.rtf", "Καλημέρα\nПривет мир\nŁódź\nIşık\nGrüße"},
+    {"dos-codepages.rtf", "Ação e Operações\nQuébec «été»\n٢٠٠٤ ، ؟ £ ﺀﺑ\nØrsted Æble Å"},
+    {"footnotes.rtf", "The estimate[1] holds, as the review found[2].\nSecond paragraph*\nLast line.\n"
+                      "[1] Measured in March, see the log.\n[2] Review of 2004-05-03.\nSigned off.\n"
+                      "* A note with its own mark."},
+    {"upr.rtf", "Title: 日本語 end"},
+    {"nested-table.rtf", "Outer A\tInner 1\tInner 2\t\nInner 3\tInner 4\t\n\t\nAfter"},
+    {"symbol-font.rtf", "Angle α is 90°, so π/2 ≈ 1.57 → done\nInserted as symbols: Ω and ∑"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RtfCorpus, ::testing::ValuesIn(corpusCases), [](const auto &p) {
+    std::string name = p.param.file;
+    name = name.substr(0, name.find('.'));
+    for (char &c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+});
+
+TEST(RtfCorpusDetails, FontNamesInTheirOwnCodePageOrUnicode)
+{
+    QTextDocument word;
+    Rtf::read(fixture("word-japanese-western-font.rtf"), &word);
+    EXPECT_EQ(formatOf(word, "Järvi").fontFamilies().toStringList(), QStringList{"Times New Roman"});
+    EXPECT_EQ(formatOf(word, "日本").fontFamilies().toStringList(), QStringList{"ＭＳ 明朝"});
+    QTextDocument upr;
+    Rtf::read(fixture("upr.rtf"), &upr);
+    EXPECT_EQ(formatOf(upr, "日本").fontFamilies().toStringList(), QStringList{"ＭＳ 明朝"});
+}
+
+TEST(RtfCorpusDetails, CodePagesNotReadAreNamedInTheText)
+{
+    QTextDocument d;
+    Rtf::read(fixture("unknown-codepage.rtf"), &d);
+    const QStringList lines = d.toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 4) << d.toPlainText().toStdString();
+    EXPECT_EQ(lines[0], "Code pages 1361, 10004 could not be read: their text is shown as Windows-1252.");
+    EXPECT_TRUE(lines[1].startsWith("Korean: ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("Arabic: ")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "Grüße");
+    EXPECT_EQ(formatOf(d, "Korean").fontFamilies().toStringList(), QStringList{"Gulim"}) << "the text keeps its format";
+
+    // Plain ASCII reads the same in any code page: nothing to say then.
+    EXPECT_EQ(readText("{\\rtf1\\ansi\\ansicpg1361 plain}"), "plain");
+    EXPECT_EQ(readText("{\\rtf1\\ansi\\ansicpg1361 \\'c7}").section(QChar::ParagraphSeparator, 0, 0),
+              "Code page 1361 could not be read: its text is shown as Windows-1252.");
+
+    // The first paragraph keeps its own format below the plain message.
+    QTextDocument first;
+    Rtf::read("{\\rtf1\\ansi\\ansicpg1361\\qc\\ls1\\b \\'c7 item\\par\\pard next}", &first);
+    ASSERT_EQ(first.blockCount(), 3);
+    const QTextBlock message = first.firstBlock();
+    EXPECT_EQ(message.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(message.textList(), nullptr);
+    EXPECT_EQ(formatOf(first, "Code page").fontWeight(), QFont::Normal);
+    EXPECT_EQ(message.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_NE(message.next().textList(), nullptr);
+    EXPECT_EQ(formatOf(first, "item").fontWeight(), QFont::Bold);
+}
+
+TEST(RtfCorpusDetails, NotesFollowTheTextWithTheirFormat)
+{
+    QTextDocument d;
+    Rtf::read(fixture("footnotes.rtf"), &d);
+    EXPECT_EQ(formatOf(d, "March").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(d, "Measured").fontPointSize(), 10);
+    EXPECT_EQ(blockOf(d, "Second paragraph").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(blockOf(d, "Last line").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft)
+        << "a note leaves the paragraph it sits in as it was";
+    EXPECT_EQ(blockOf(d, "own mark").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+
+    QTextDocument lo;
+    Rtf::read(fixture("libreoffice-footnotes.rtf"), &lo);
+    const QString text = lo.toPlainText();
+    EXPECT_TRUE(text.startsWith("The estimate[1] holds, as the review found[2].")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Second paragraph*[3]\nLast line.\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n[1] Measured in March, see the log.\n[2] Review of 2004-05-03.\nSigned off.\n"
+                              "[3]* A note with its own mark."))
+        << text.toStdString();
+}
+
+TEST(RtfCorpusDetails, SymbolTextTakesTheDocumentsFont)
+{
+    QTextDocument d;
+    Rtf::read(fixture("symbol-font.rtf"), &d);
+    // Mapped to Unicode, the letters no longer need the Symbol font, and
+    // must not be mapped once more when the notes are read again.
+    EXPECT_FALSE(formatOf(d, "α").fontFamilies().toStringList().contains("Symbol"));
+    QTextDocument back;
+    Rtf::read(Rtf::write(d), &back);
+    EXPECT_EQ(back.toPlainText(), d.toPlainText());
+    // Only the font named Symbol with the symbol charset is mapped.
+    EXPECT_EQ(readText("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Symbol;}{\\f1\\fcharset2 Wingdings;}}\\f0 abc\\f1 abc}"), "abcabc");
+}
+
 struct TextCase
 {
     const char *name;
@@ -126,6 +242,15 @@ const TextCase textCases[] = {
     {"charsetOfFont", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial CYR;}}\\f0 a\\'e9 {\\f1 \\'e4\\'e0}}",
      "aé да"},
     {"doubleByteCodePage", "{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b}", "日本"},
+    {"westernFontInAsianDocument", "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'e9\\'93}", "é“"},
+    {"defaultCharsetTakesTheDocuments", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0 \\'e4\\'e0}", "да"},
+    {"ansicpg863", "{\\rtf1\\ansi\\ansicpg863 \\'87a}", "ça"},
+    {"macChineseTraditional", "{\\rtf1\\mac\\ansicpg10002 \\'a4\\'a4\\'a4\\'e5}", "中文"},
+    {"macChineseSimplified", "{\\rtf1{\\fonttbl{\\f0\\fcharset80 Song;}}\\f0 \\'d6\\'d0\\'ce\\'c4}", "中文"},
+    {"macKorean", "{\\rtf1{\\fonttbl{\\f0\\fcharset79 AppleGothic;}}\\f0 \\'c7\\'d1\\'b1\\'b9}", "한국"},
+    {"ansicpg10007", "{\\rtf1\\mac\\ansicpg10007 \\'84\\'80}", "ДА"},
+    {"uprReadsTheUnicodePart", "{\\rtf1 a{\\upr{b?}{\\*\\ud{\\u1044?}}}c}", "aДc"},
+    {"nestedCells", "{\\rtf1 a\\nestcell b\\nestcell{\\*\\nesttableprops\\nestrow}{\\nonesttables\\par}c}", "a\tb\t\xe2\x80\xa9" "c"},
     {"rawHighBytes", "{\\rtf1\\ansi caf\xe9}", "café"},
     {"unicodeWithFallback", "{\\rtf1\\ansi\\uc1 \\u1044?\\u1072? ok}", "Да ok"},
     {"unicodeNegative", "{\\rtf1\\ansi \\u-3913?}", "\xef\x82\xb7"},

@@ -43,6 +43,7 @@ TEST_P(RtfRoundTrip, KeepsTheAttribute)
     cursor.setPosition(7);
     cursor.setPosition(13, QTextCursor::KeepAnchor);
     GetParam().format(cursor);
+    cursor.movePosition(QTextCursor::End); // the styled word stays, not replaced by the paragraph break
     cursor.insertBlock();
     cursor.insertText("second paragraph");
 
@@ -61,6 +62,8 @@ const RoundTripCase roundTripCases[] = {
     {"largestSize", [](QTextCursor &c) { charFormat(c, [](QTextCharFormat &f) { f.setFontPointSize(100); }); }},
     {"family", [](QTextCursor &c) { charFormat(c, [](QTextCharFormat &f) { f.setFontFamilies({"DejaVu Serif"}); }); }},
     {"familyWithBlank", [](QTextCursor &c) { charFormat(c, [](QTextCharFormat &f) { f.setFontFamilies({"Noto Sans Mono"}); }); }},
+    {"familyInCjk", [](QTextCursor &c) { charFormat(c, [](QTextCharFormat &f) { f.setFontFamilies({"ＭＳ 明朝"}); }); }},
+    {"familyInCyrillic", [](QTextCursor &c) { charFormat(c, [](QTextCharFormat &f) { f.setFontFamilies({"Шрифт Café"}); }); }},
     {"colour", [](QTextCursor &c) { charFormat(c, [](QTextCharFormat &f) { f.setForeground(QColor("#12a4f0")); }); }},
     {"allAtOnce", [](QTextCursor &c) {
          charFormat(c, [](QTextCharFormat &f) {
@@ -128,6 +131,67 @@ TEST(RtfRoundTripText, ConsecutiveBulletsStayOneList)
     ASSERT_NE(back.findBlockByNumber(1).textList(), nullptr);
     EXPECT_EQ(back.findBlockByNumber(1).textList(), back.findBlockByNumber(2).textList());
     EXPECT_EQ(back.findBlockByNumber(3).textList(), nullptr);
+}
+
+// Lists in a row, or parted by a paragraph, are each their own list, numbered from one.
+TEST(RtfRoundTripText, SeparateListsStaySeparate)
+{
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    const auto list = [&](QTextListFormat::Style style, const QStringList &items) {
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.createList(style);
+        cursor.insertText(items.first());
+        for (const QString &item : items.mid(1)) {
+            cursor.insertBlock();
+            cursor.insertText(item);
+        }
+    };
+    cursor.insertText("intro");
+    list(QTextListFormat::ListDecimal, {"one", "two"});
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText("between");
+    list(QTextListFormat::ListDecimal, {"three", "four"});
+    list(QTextListFormat::ListDecimal, {"five"});
+    list(QTextListFormat::ListDisc, {"dot"});
+
+    const QByteArray rtf = Rtf::write(original);
+    QTextDocument back;
+    Rtf::read(rtf, &back);
+    ASSERT_EQ(describe(back).toStdString(), describe(original).toStdString()) << rtf.toStdString();
+    const auto listOf = [&](int block) { return back.findBlockByNumber(block).textList(); };
+    const auto numberOf = [&](int block) { return listOf(block)->itemNumber(back.findBlockByNumber(block)); };
+    EXPECT_EQ(listOf(1), listOf(2));
+    EXPECT_NE(listOf(4), listOf(1));
+    EXPECT_EQ(listOf(4), listOf(5));
+    EXPECT_NE(listOf(6), listOf(4)) << "a list right after another";
+    EXPECT_NE(listOf(7), listOf(6));
+    EXPECT_EQ(numberOf(2), 1);
+    EXPECT_EQ(numberOf(4), 0);
+    EXPECT_EQ(numberOf(6), 0);
+}
+
+// A list whose items a paragraph interrupts goes on counting: one list, one \ls.
+TEST(RtfRoundTripText, AnInterruptedListGoesOnCounting)
+{
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    cursor.createList(QTextListFormat::ListDecimal);
+    cursor.insertText("one");
+    QTextList *list = cursor.currentList();
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText("aside");
+    cursor.insertBlock();
+    cursor.insertText("two");
+    list->add(cursor.block());
+
+    QTextDocument back;
+    Rtf::read(Rtf::write(original), &back);
+    QTextList *first = back.findBlockByNumber(0).textList();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(back.findBlockByNumber(1).textList(), nullptr);
+    EXPECT_EQ(back.findBlockByNumber(2).textList(), first);
+    EXPECT_EQ(first->itemNumber(back.findBlockByNumber(2)), 1);
 }
 
 TEST(RtfWriter, WritesPlainSevenBitRtf)

@@ -178,7 +178,8 @@ void NotesToolBar::mergeFormat(const QTextCharFormat &format)
 
 void NotesToolBar::cmdUndoExecute()
 {
-    if (startEdit())
+    // Nothing of the user's to undo: the task is left as it is, not put into editing.
+    if (m_editor && m_editor->document()->isUndoAvailable() && startEdit())
         m_editor->undo();
 }
 

@@ -58,9 +58,12 @@ void DbRichEdit::reload()
     m_hasWritten = false;
     m_loading = true;
     const Field *f = field();
+    // What is shown now is where Undo stops: it undoes the user's edits only.
+    document()->setUndoRedoEnabled(false);
     document()->clear();
     if (f && m_source->hasCurrentRow() && !f->isNull())
         Rtf::read(f->asBytes(), document());
+    document()->setUndoRedoEnabled(true);
     document()->setModified(false);
     m_modified = false;
     m_loading = false;

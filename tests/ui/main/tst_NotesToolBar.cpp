@@ -253,6 +253,14 @@ TEST_F(NotesToolBarTest, ClipboardAndUndo)
     EXPECT_EQ(editStarts, 3);
 }
 
+TEST_F(NotesToolBarTest, UndoWithNothingToUndoLeavesTheRecordAlone)
+{
+    editor->document()->clearUndoRedoStacks(); // as the notes stand when loaded
+    toolbar->cmdUndo->trigger();
+    EXPECT_EQ(editor->toPlainText(), "plain bold tail");
+    EXPECT_EQ(editStarts, 0) << "no edit to leave behind";
+}
+
 TEST_F(NotesToolBarTest, ShortcutsReachTheEditorFromAnotherControl)
 {
     caretTo(15, 11); // "tail"

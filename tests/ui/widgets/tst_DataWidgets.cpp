@@ -420,6 +420,62 @@ TEST_P(DataWidgetsTest, RichEditKeepsNotesAsRtfInABinaryField)
     EXPECT_EQ(task.state(), Dataset::State::Browse);
 }
 
+TEST_P(DataWidgetsTest, RichEditUndoTakesBackTypingButNeverTheLoadedNotes)
+{
+    const QByteArray notes = "{\\rtf1\\ansi Stored notes}";
+    Command(conn).execute("update TASKS set TSK_NOTES = :N where TSK_ID = :T", {notes, taskId});
+    Dataset task(&conn, "Task");
+    task.setSql("select TSK_ID, TSK_DESC, TSK_NOTES from TASKS where TSK_ID = :T");
+    task.setParameters({taskId});
+    task.open();
+    DataSource taskSource;
+    taskSource.setDataset(&task);
+    auto *editor = show(new DbRichEdit);
+    editor->setDataSource(&taskSource);
+    editor->setDataField("TSK_NOTES");
+    ASSERT_EQ(editor->toPlainText().toStdString(), "Stored notes");
+
+    // Nothing of the user's to undo yet: the loaded notes stay.
+    EXPECT_FALSE(editor->document()->isUndoAvailable());
+    editor->undo();
+    EXPECT_EQ(editor->toPlainText().toStdString(), "Stored notes");
+
+    // Typing is taken back, down to the notes as loaded, never past them.
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, " and more");
+    EXPECT_EQ(task.state(), Dataset::State::Edit);
+    for (int i = 0; i < 20 && editor->document()->isUndoAvailable(); ++i)
+        editor->undo();
+    EXPECT_EQ(editor->toPlainText().toStdString(), "Stored notes");
+    editor->undo();
+    EXPECT_EQ(editor->toPlainText().toStdString(), "Stored notes");
+    EXPECT_NO_DB_ERROR(taskSource.post());
+    QTextDocument stored;
+    Rtf::read(Command(conn).selectValue("select TSK_NOTES from TASKS where TSK_ID = :T", {taskId}).toByteArray(), &stored);
+    EXPECT_EQ(stored.toPlainText().toStdString(), "Stored notes");
+
+    // Notes read again (another row, a refresh) are no step to undo either.
+    task.requery();
+    EXPECT_FALSE(editor->document()->isUndoAvailable());
+
+    // Going into editing may read the row again; the typed text the editor
+    // then puts back is no step to undo either.
+    task.beforeEdit = [](Dataset &ds) { ds.requery(); };
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "!");
+    ASSERT_EQ(task.state(), Dataset::State::Edit);
+    for (int i = 0; i < 5; ++i)
+        editor->undo();
+    EXPECT_EQ(editor->toPlainText().toStdString(), "Stored notes!");
+    task.cancel();
+
+    QTextDocument other;
+    Rtf::read("{\\rtf1 x}", &other);
+    EXPECT_FALSE(other.isUndoAvailable());
+    EXPECT_TRUE(other.isUndoRedoEnabled()) << "typing in it later is undoable";
+}
+
 TEST(DbDatePicker, ReportsTheUsersChangesOnceAndNeverTheProgramsOwn)
 {
     QWidget window;
