@@ -60,6 +60,8 @@ void TdmMain::setupTimesheet()
     TaskTimesheet->afterEdit = [this](Dataset &) { TaskTimesheetAfterEdit(); };
     TaskTimesheet->beforePost = [this](Dataset &) { TaskTimesheetBeforePost(); };
     TaskTimesheet->afterPost = [this](Dataset &) { TaskTimesheetAfterPost(); };
+    // A deleted entry leaves today's total as a saved one changes it.
+    TaskTimesheet->afterDelete = [this](Dataset &) { refreshTotals(); };
 }
 
 void TdmMain::SetDateRange(const QDate &a, const QDate &b)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
@@ -67,6 +68,29 @@ private:
     QWidget *m_window;
 };
 
+// A window shown for the first time goes over the window it was asked from,
+// frame and all on that window's screen. Before the first showing move()
+// places the frame, whose size is not known yet: the anchor's is a fair guess.
+void placeOver(QWidget *window, const QWidget *anchor)
+{
+    QScreen *screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QMargins frame;
+    if (anchor) {
+        const QRect outer = anchor->frameGeometry(), inner = anchor->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    window->resize(window->size().boundedTo(area.size().shrunkBy(frame)));
+    QRect outer(QPoint(), window->size().grownBy(frame));
+    outer.moveCenter(anchor ? anchor->frameGeometry().center() : area.center());
+    outer.moveLeft(qBound(area.left(), outer.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(qBound(area.top(), outer.top(), area.bottom() + 1 - outer.height()));
+    window->move(outer.topLeft());
+}
+
 } // namespace
 
 QUrl QtHelp::pageFor(int context)
@@ -116,12 +140,17 @@ void QtHelp::show(int context)
     QWidget *owner = QApplication::activeModalWidget();
     if (owner == m_window)
         owner = m_window->parentWidget();
+    // Closing deletes the window: one not visible has never been shown.
+    const bool shown = m_window->isVisible();
     auto adopt = [](QWidget *window, QWidget *newOwner) {
         const QRect geometry = window->geometry();
         const bool visible = window->isVisible();
         window->setParent(newOwner, Qt::Window);
-        window->setGeometry(geometry);
-        window->setVisible(visible);
+        // Only a window on the screen has a place to keep.
+        if (visible) {
+            window->setGeometry(geometry);
+            window->show();
+        }
     };
     if (m_window->parentWidget() != owner) {
         adopt(m_window, owner);
@@ -135,6 +164,8 @@ void QtHelp::show(int context)
         }
     }
     m_browser->setSource(pageFor(context));
+    if (!shown)
+        placeOver(m_window, owner ? owner : QApplication::activeWindow());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -385,4 +385,242 @@ TEST_P(AppTest, LocateInTheAssignmentsWindowSelectsTheTaskInItsProject)
 
 VELMORA_INSTANTIATE_ENGINES(AppTest);
 
+// What the panes show while the view changes under a row still being typed.
+class AppViewTest : public AppTest
+{
+protected:
+    // A row typed with the keyboard and left unsaved, its note still in the cell editor.
+    void typeRow(const QString &hours, const QString &note)
+    {
+        grid()->setFocus();
+        key(Qt::Key_Insert);
+        key(Qt::Key_Tab);
+        keys(hours);
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        keys(note);
+        ASSERT_EQ(dm.TaskTimesheet->state(), Dataset::State::Insert);
+    }
+    int booked(const QString &note) { return count("select count(*) from HOURS where HOR_NOTE = :N", {note}); }
+    // Fills today for BOB up to 22 hours, so the next 5 are refused.
+    void fillBobsDay() { bookToday(elsewhere, bob, 20); }
+    void bookToday(int taskId, int personId, double hours)
+    {
+        insert("insert into HOURS (HOR_TASKID, HOR_DATE, HOR_TIME, HOR_PERSONID, HOR_NOTE) values (:T, :D, :H, :P, 'x')",
+               {taskId, QDate::currentDate(), hours, personId}, "HOR_ID");
+    }
+    static ScriptedDialogs::Step loginAs(const QString &userName)
+    {
+        return [userName](QDialog &dialog) {
+            dialog.findChild<QComboBox *>("cmbConnects")->setCurrentIndex(0);
+            QTest::keyClicks(dialog.findChild<QLineEdit *>("edName"), userName);
+            dialog.findChild<QPushButton *>("btnOk")->click();
+            return dialog.result();
+        };
+    }
+    // The daily limit refused the row, and said so.
+    bool refused() const { return messages.texts().join('\n').contains("24 hours"); }
+    QString hoursToday() const { return form->findChild<QLabel *>("statHours")->text(); }
+    int selectedTask() const { return ProjectTree::idOf(tree()->selectedNode()); }
+};
+
+TEST_P(AppViewTest, ATypedRowIsSavedBeforeConnectAndBeforeClosing)
+{
+    start("bob");
+    pickProject("Website");
+    click(ProjectTree::Task, mine);
+
+    typeRow("1.5", "before connect");
+    dialogs.shown.clear();
+    dialogs.steps << loginAs("bob");
+    run(form->cmdConnect);
+    EXPECT_EQ(booked("before connect"), 1) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(dialogs.shown, QStringList{"frmLogin"});
+    ASSERT_TRUE(dm.IsConnected());
+
+    pickProject("Website");
+    click(ProjectTree::Task, mine);
+    typeRow("0.5", "before closing");
+    messages.answers << true;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(booked("before closing"), 1);
+    EXPECT_EQ(messages.texts(), QStringList{"Logout from database and exit?"});
+}
+
+TEST_P(AppViewTest, ARefusedRowStopsConnectAndClosingAndStaysForCorrection)
+{
+    fillBobsDay();
+    start("bob");
+    pickProject("Website");
+    click(ProjectTree::Task, mine);
+    typeRow("5", "too much");
+
+    dialogs.shown.clear();
+    run(form->cmdConnect);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "no login while the row waits";
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(dm.TaskTimesheet->state(), Dataset::State::Insert);
+    EXPECT_EQ(form->CurrentTaskID, mine);
+
+    messages.clear();
+    messages.answers << true;
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(messages.shown.value(0).text, "Logout from database and exit?");
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(dm.TaskTimesheet->state(), Dataset::State::Insert);
+    EXPECT_EQ(frame()->edDescription->text(), "Write the home page");
+
+    // Given up with Escape, nothing holds the console.
+    grid()->setFocus();
+    key(Qt::Key_Escape);
+    messages.answers << true;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(booked("too much"), 0);
+}
+
+TEST_P(AppViewTest, AfterALostConnectionConnectAsksBeforeDroppingATypedRow)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "only a server connection is lost";
+    start("bob");
+    pickProject("Website");
+    click(ProjectTree::Task, mine);
+    typeRow("1", "typed before the loss");
+    const int pid = value("select pg_backend_pid()").toInt();
+    db().exec("select pg_terminate_backend(:P)", {pid});
+    for (int i = 0; i < 50 && dm.connection()->checkAlive(); ++i)
+        QTest::qWait(100);
+    form->CheckConnection();
+    ASSERT_TRUE(dm.connection()->isLost());
+
+    // No: the row stays on the screen and nothing else happens.
+    messages.clear();
+    dialogs.shown.clear();
+    messages.answers << false;
+    form->cmdConnect->trigger();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "question");
+    EXPECT_TRUE(messages.last().contains("cannot be saved")) << messages.last().toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dm.TaskTimesheet->state(), Dataset::State::Insert);
+
+    // Yes: the row is dropped and the login follows.
+    messages.clear();
+    messages.answers << true;
+    dialogs.steps << loginAs("bob");
+    form->cmdConnect->trigger();
+    EXPECT_EQ(dialogs.shown, QStringList{"frmLogin"});
+    ASSERT_TRUE(dm.IsConnected());
+    EXPECT_EQ(booked("typed before the loss"), 0);
+}
+
+TEST_P(AppViewTest, AfterARefusedRowTheTreeKeepsTheTaskThePanesShow)
+{
+    fillBobsDay();
+    start("bob");
+    pickProject("Website");
+    click(ProjectTree::Task, mine);
+    typeRow("5", "too much");
+
+    click(ProjectTree::Task, theirs);
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(selectedTask(), mine) << "the tree must not point at another task than the grid";
+    EXPECT_EQ(form->CurrentTaskID, mine);
+    EXPECT_EQ(frame()->edDescription->text(), "Write the home page");
+    EXPECT_EQ(dm.TaskTimesheet->state(), Dataset::State::Insert);
+
+    // Another project: the list stays on this one too.
+    messages.clear();
+    pickProject("Intranet");
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(form->cmbProjects->currentText(), "Website");
+    EXPECT_EQ(selectedTask(), mine);
+    EXPECT_EQ(dm.TaskTimesheet->state(), Dataset::State::Insert);
+
+    // Room made elsewhere, Enter books it on the task it was typed for.
+    sql().execute("delete from HOURS where HOR_TASKID = :T", {elsewhere});
+    grid()->setFocus();
+    key(Qt::Key_Return);
+    click(ProjectTree::Task, theirs);
+    EXPECT_EQ(count("select count(*) from HOURS where HOR_NOTE = 'too much' and HOR_TASKID = :T", {mine}), 1)
+        << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(selectedTask(), theirs);
+    EXPECT_EQ(frame()->edDescription->text(), "Draw the logo");
+}
+
+TEST_P(AppViewTest, LocateReadsTheProjectListAgainForAProjectAddedElsewhere)
+{
+    start("bob");
+    pickProject("Website");
+    click(ProjectTree::Task, mine);
+    // Another console adds a project with a task for BOB.
+    const int added = project("Mobile app");
+    const int fresh = task(part(group(added, "Screens"), "Login"), "Draw the login screen", {{}, bob});
+
+    run(form->cmdAssigments);
+    auto *assignments = form->findChild<TfrmAssiments *>();
+    ASSERT_NE(assignments, nullptr);
+    QTreeWidget *list = assignments->lvAssigments;
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(ReviewList::ColTask) == "Draw the login screen")
+            row = list->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    list->setCurrentItem(row);
+    QTest::mouseClick(assignments->btnLocate, Qt::LeftButton);
+    settle();
+
+    EXPECT_EQ(form->cmbProjects->currentText(), "Mobile app");
+    EXPECT_EQ(form->CurrentProjectID, added);
+    EXPECT_EQ(form->cmbProjects->count(), 3);
+    EXPECT_EQ(selectedTask(), fresh);
+    EXPECT_EQ(form->CurrentTaskID, fresh);
+    EXPECT_EQ(frame()->edDescription->text(), "Draw the login screen");
+    assignments->close();
+}
+
+TEST_P(AppViewTest, ThePanesFollowAnotherOrADeletedProjectAndADeletedRowTheTotal)
+{
+    insert("insert into ATTACHMENTS (ATM_TASKID, ATM_ORGFILE, ATM_BLOB) values (:T, 'plan.txt', :B)",
+           {mine, QByteArray("plan")}, "ATM_ID");
+    insert("insert into ATTACHMENTS (ATM_TASKID, ATM_ORGFILE, ATM_BLOB) values (:T, 'certs.txt', :B)",
+           {elsewhere, QByteArray("certs")}, "ATM_ID");
+    start("anna");
+    pickProject("Website");
+    click(ProjectTree::Task, mine);
+    ASSERT_EQ(grid()->model()->rowCount(), 1);
+    ASSERT_EQ(listed(), QStringList{"plan.txt"});
+
+    pickProject("Intranet");
+    EXPECT_EQ(grid()->model()->rowCount(), 0) << "Website's entries under Intranet";
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(form->CurrentTaskID, 0);
+
+    click(ProjectTree::Task, elsewhere);
+    ASSERT_EQ(listed(), QStringList{"certs.txt"});
+    messages.answers << true;
+    run(form->cmdDeleteProject);
+    ASSERT_EQ(form->cmbProjects->findText("Intranet"), -1) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(listed().isEmpty()) << "a deleted project's attachments";
+    EXPECT_FALSE(frame()->PageControl->isTabVisible(frame()->PageControl->indexOf(frame()->tsTask)));
+
+    // A deleted entry leaves today's total at once.
+    bookToday(theirs, me, 3);
+    pickProject("Website");
+    click(ProjectTree::Task, theirs);
+    EXPECT_EQ(hoursToday(), "Total hours today: 3.0");
+    const int row = grid()->model()->rowCount() - 1;
+    grid()->setFocus();
+    grid()->setCurrentIndex(grid()->model()->index(row, 0));
+    ASSERT_EQ(cell(row, 2), "ANNA");
+    form->UpdateActions(); // as falling idle does: Ctrl+Delete is the grid's now, not the tree's
+    messages.answers << true;
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(count("select count(*) from HOURS where HOR_TASKID = :T", {theirs}), 0);
+    EXPECT_EQ(hoursToday(), "Total hours today: 0.0");
+}
+
+VELMORA_INSTANTIATE_ENGINES(AppViewTest);
+
 } // namespace

@@ -97,4 +97,26 @@ TEST(HelpWindow, WorksWhileAModalDialogIsOpenAndEscClosesIt)
     window->close();
 }
 
+TEST(HelpWindow, OpenedFirstFromADialogItLiesOnTheScreenTitleBarIncluded)
+{
+    QtHelp qtHelp;
+    QDialog dialog;
+    dialog.resize(300, 200);
+    dialog.move(500, 300);
+    QRect frame, area;
+    QTimer::singleShot(0, &dialog, [&] {
+        qtHelp.show(50);
+        QWidget *window = helpWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        frame = window->frameGeometry();
+        area = window->screen()->availableGeometry();
+        window->close();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_GT(frame.top(), area.top()) << "over the dialog, not in a corner";
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "ui/settings/SettingsForm.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QToolButton>
 
 namespace {
@@ -170,6 +172,30 @@ TEST_F(SettingsFormTest, DeletingReachesTheStoreOnlyOnOk)
         s.btnDel->click();
         s.btnOk->click();
     }
+    EXPECT_EQ(stored(), QStringList({"Beta=" + B}));
+}
+
+TEST_F(SettingsFormTest, OkSaysSoAndStaysOpenWhenTheConnectionsCannotBeWritten)
+{
+    TfrmSettings s;
+    s.cmbConnects->setEditText("Alpha");
+    s.btnDel->click();
+    // A folder where the store's file goes: unwritable even for root.
+    const QString path = SettingsFilePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    s.btnOk->click();
+    const bool accepted = s.result() == QDialog::Accepted;
+    QDir(path).removeRecursively();
+    EXPECT_FALSE(accepted) << "the changes would be lost unseen";
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "error");
+    EXPECT_TRUE(messages.last().contains("could not be saved")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(path))) << messages.last().toStdString();
+
+    // Writable again, OK stores the list and closes.
+    s.btnOk->click();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(stored(), QStringList({"Beta=" + B}));
 }
 

@@ -113,11 +113,12 @@ TEST_P(TaskNodeTest, AnOpenRowIsSavedForItsOwnTaskOrStopsTheSelection)
     EXPECT_EQ(form->CurrentTaskID, second);
     EXPECT_EQ(grid()->model()->rowCount(), 1);
 
-    // Without a note the row is refused: the tree's selection moves, the panes stay.
+    // Without a note the row is refused: the panes stay, and the tree with them.
     navButton(DbNavigator::Insert)->click();
     grid()->model()->setData(grid()->model()->index(0, 1), "1");
     click(first);
     EXPECT_EQ(messages.texts(), QStringList{"Operation aborted."});
+    EXPECT_EQ(ProjectTree::idOf(tree()->selectedNode()), second);
     EXPECT_EQ(form->CurrentTaskID, second);
     EXPECT_EQ(frame()->edDescription->text(), "Second task");
     EXPECT_EQ(dm.TaskTimesheet->state(), Dataset::State::Insert);
@@ -126,10 +127,11 @@ TEST_P(TaskNodeTest, AnOpenRowIsSavedForItsOwnTaskOrStopsTheSelection)
     // Corrected, it is saved for the task it was typed on with the next change of node.
     grid()->model()->setData(grid()->model()->index(0, 3), "corrected");
     messages.clear();
-    click(second);
+    click(first);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(count("select count(*) from HOURS where HOR_TASKID = :T and HOR_NOTE = 'corrected'", {second}), 1);
-    EXPECT_EQ(form->CurrentTaskID, second);
+    EXPECT_EQ(form->CurrentTaskID, first);
+    click(second);
     EXPECT_EQ(grid()->model()->rowCount(), 2);
 }
 

@@ -29,6 +29,9 @@ void TfrmMain::cmdConnectExecute()
 {
     if (raiseReviewWindow())
         return;
+    // Logging in again closes every dataset: a typed row would go unsaved.
+    if (!SavePendingRow())
+        return;
     resetView();
     if (!LoginStep())
         return;
@@ -45,10 +48,24 @@ void TfrmMain::resetView()
     Tree->clear();
     cmbProjects->clear();
     CurrentProjectID = 0;
-    CurrentTaskID = 0;
-    panes->ShowTask(nullptr);
-    panes->ShowAttachments(nullptr);
+    clearPanes();
     UpdateActions();
+}
+
+bool TfrmMain::SavePendingRow()
+{
+    if (connectionLost()) {
+        if (!panes->timesheetEditing())
+            return true;
+        // Nothing can be saved now; the user may still want to copy the row down.
+        if (!Messages::instance().question(
+                windowTitle(), QStringLiteral("The connection to the database was lost, so the timesheet row you typed "
+                                              "cannot be saved.\n\nDrop the row? Choose No to keep it on the screen.")))
+            return false;
+        panes->CancelTimesheet();
+        return true;
+    }
+    return !connected() || panes->PostTimesheet();
 }
 
 bool TfrmMain::LoginStep()

@@ -181,6 +181,10 @@ bool TfrmMain::FormCloseQuery()
     if (raiseReviewWindow())
         return false;
     const bool yes = Messages::instance().question(windowTitle(), QStringLiteral("Logout from database and exit?"));
+    // A typed timesheet row is saved as when leaving it; refused, it stays for
+    // correction and the console stays open.
+    if (yes && !SavePendingRow())
+        return false;
     // Whatever the answer, the frame saves a pending edit and lets go of its
     // task; after No it stays empty until a node is selected.
     panes->ShowTask(nullptr);

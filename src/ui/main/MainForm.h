@@ -57,6 +57,11 @@ public:
 
     bool LoginStep();
     void LoadProjects();
+    // Saves a timesheet row still being typed before the view changes under
+    // it, through the same rules as leaving the row. False when it stays: it
+    // was refused and is kept for correction, or, the connection lost, the
+    // user chose to keep it rather than drop it.
+    bool SavePendingRow();
     void ShowTotals(int openTasks, double hoursToday) override;
     // Asked by tmrConnectionCheck while connected: a connection lost while the
     // console was idle shows as one a statement found lost, without a message.
@@ -144,7 +149,11 @@ private:
     void createActions();
     void createConnectionCheck();
     void resetView();
+    // Empties the timesheet, attachments and task details once their node is gone.
+    void clearPanes();
     void TreeChange(QTreeWidgetItem *node);
+    // After a refused row the tree goes back to the node whose panes are shown.
+    void reselectShownNode();
     void createTreeCommands();
     void GroupEdited(QTreeWidgetItem *node, QString &text);
     void PartEdited(QTreeWidgetItem *node, QString &text);
@@ -172,5 +181,8 @@ private:
     bool m_inPass = false;
     std::unique_ptr<NodePanes> m_noPanes;
     QTimer *m_treeChangeTimer = nullptr;
+    // The node the panes were last bound to (kind and identifier; 0: none).
+    int m_shownKind = -1;
+    int m_shownId = 0;
     int m_gridTriggers = 0;
 };

@@ -54,7 +54,8 @@ void TfrmMain::cmdRenameProjectExecute()
 void TfrmMain::cmdDeleteProjectExecute()
 {
     const int index = cmbProjects->currentIndex();
-    if (index < 0)
+    // A row still being typed counts as the project's timesheet.
+    if (index < 0 || !SavePendingRow())
         return;
     const int id = cmbProjects->itemData(index).toInt();
     const QString name = cmbProjects->itemText(index);
@@ -72,6 +73,7 @@ void TfrmMain::cmdDeleteProjectExecute()
     // Removing the current entry would make the next one current.
     cmbProjects->setCurrentIndex(-1);
     Tree->clear();
+    clearPanes();
     // No project chosen: nothing may be inserted into the tree.
     Tree->setEnabled(false);
     cmbProjectsChange();

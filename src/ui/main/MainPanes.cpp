@@ -114,6 +114,8 @@ bool RightPane::PostTimesheet()
     return timesheet->PostTimesheet();
 }
 
+void RightPane::CancelTimesheet() { timesheet->CancelTimesheet(); }
+
 void RightPane::bindTimesheet(Dataset *ds, int taskId) { timesheet->bindTimesheet(ds, taskId); }
 
 void RightPane::FitNotesColumn() { timesheet->FitNotesColumn(); }

@@ -42,6 +42,7 @@ public:
     void setDataModule(TdmMain *dm);
 
     bool PostTimesheet() override;
+    void CancelTimesheet() override;
     void bindTimesheet(Dataset *timesheet, int taskId) override;
     void FitNotesColumn() override;
     void ShowAttachments(Dataset *attachments) override;

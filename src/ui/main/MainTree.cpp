@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -87,12 +88,19 @@ void TfrmMain::setNodePanes(NodePanes *nodePanes)
 
 void TfrmMain::cmbProjectsChange()
 {
+    // A row typed for a task of the project in view is saved first; refused,
+    // the project stays with the row kept for correction.
+    if (!SavePendingRow()) {
+        cmbProjects->setCurrentIndex(cmbProjects->findData(CurrentProjectID));
+        return;
+    }
     CurrentProjectID = 0;
     const int index = cmbProjects->currentIndex();
     if (index >= 0) {
         CurrentProjectID = cmbProjects->itemData(index).toInt();
         Tree->setEnabled(false);
         Tree->clear();
+        clearPanes();
         LoadTree(CurrentProjectID);
     }
     EnableManagerCommands(manager());
@@ -124,8 +132,11 @@ void TfrmMain::TreeChange(QTreeWidgetItem *node)
             // The refused row stays for correction in the panes of the old
             // node, and is stamped with that node's task when saved again.
             CurrentTaskID = previousTask;
+            reselectShownNode();
             return;
         }
+        m_shownKind = ProjectTree::kindOf(node);
+        m_shownId = id;
         Dataset *timesheet = nullptr;
         Dataset *attachments = nullptr;
         switch (ProjectTree::kindOf(node)) {
@@ -165,6 +176,33 @@ void TfrmMain::TreeChange(QTreeWidgetItem *node)
             Messages::instance().error(AppInfo::title(), e.text());
         }
     }
+    toolNotes->setVisible(panes->notesPageActive());
+}
+
+void TfrmMain::reselectShownNode()
+{
+    QTreeWidgetItem *shown = m_shownId != 0 ? Tree->findNode(m_shownKind, m_shownId) : nullptr;
+    if (!shown || shown == Tree->selectedNode())
+        return;
+    {
+        // Quietly: selecting it again is no new selection to handle.
+        const QSignalBlocker quiet(Tree);
+        Tree->showAndSelect(shown);
+    }
+    m_treeChangeTimer->stop();
+    Tree->viewport()->update();
+}
+
+void TfrmMain::clearPanes()
+{
+    CurrentTaskID = 0;
+    m_shownKind = -1;
+    m_shownId = 0;
+    panes->bindTimesheet(nullptr, 0);
+    panes->ShowAttachments(nullptr);
+    panes->ShowTask(nullptr);
+    navTimesheet->setEnabled(false);
+    grdTimesheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
     toolNotes->setVisible(panes->notesPageActive());
 }
 
@@ -218,14 +256,19 @@ void TfrmMain::RefreshSelection()
 
 void TfrmMain::LocateTask(int taskId)
 {
-    if (!connected())
+    if (!connected() || !SavePendingRow())
         return;
     const bool widened = dm->AddTaskTypeToFilter(taskId);
     const int projectId = dm->ProjectOfTask(taskId);
     if (projectId == 0)
         return; // gone meanwhile: the project in view stays
     if (projectId != CurrentProjectID || widened) {
-        cmbProjects->setCurrentIndex(cmbProjects->findData(projectId));
+        if (cmbProjects->findData(projectId) < 0)
+            LoadProjects(); // added by another console since the list was read
+        const int index = cmbProjects->findData(projectId);
+        cmbProjects->setCurrentIndex(index >= 0 ? index : cmbProjects->findData(CurrentProjectID));
+        if (index < 0)
+            return;
         cmbProjectsChange();
     }
     for (QTreeWidgetItem *node : Tree->nodesInOrder()) {

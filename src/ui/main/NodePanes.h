@@ -14,6 +14,8 @@ public:
     // Posts a pending timesheet row. False when the row was refused: it stays
     // in the grid for correction and the caller stops.
     virtual bool PostTimesheet() { return true; }
+    // Drops a pending timesheet row unsaved (when it can no longer be saved).
+    virtual void CancelTimesheet() {}
     // The timesheet the node's entries are in (one of the data module's three),
     // and the task it belongs to: 0 for a group's or a part's, which are read-only.
     virtual void bindTimesheet(Dataset * /*timesheet*/, int /*taskId*/) {}

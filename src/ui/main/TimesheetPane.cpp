@@ -62,6 +62,12 @@ bool TimesheetPane::PostTimesheet()
     return false;
 }
 
+void TimesheetPane::CancelTimesheet()
+{
+    if (dsTimesheet->isEditing())
+        grdTimesheet->cancelRow();
+}
+
 void TimesheetPane::bindTimesheet(Dataset *timesheet, int taskId)
 {
     m_taskId = taskId;

@@ -23,6 +23,8 @@ public:
 
     // Posts a pending row; false when it was refused (it stays for correction).
     bool PostTimesheet();
+    // Drops a pending row unsaved.
+    void CancelTimesheet();
     // One of the data module's timesheets; taskId 0 for a group's or a part's.
     void bindTimesheet(Dataset *timesheet, int taskId);
     void FitNotesColumn();

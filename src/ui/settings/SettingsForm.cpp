@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,6 +177,13 @@ void TfrmSettings::btnDelClick()
 void TfrmSettings::btnOkClick()
 {
     WriteColorTasks(chkColoring->isChecked());
-    WriteConnections(&m_connections);
+    // The dialog stays open with the changes, so nothing is lost unseen.
+    if (!WriteConnections(&m_connections)) {
+        Messages::instance().error(
+            windowTitle(), QStringLiteral("The settings could not be saved to \"%1\". Check that this file and its "
+                                          "folder can be written, then press OK again, or Cancel to give up the changes.")
+                               .arg(QDir::toNativeSeparators(SettingsFilePath())));
+        return;
+    }
     accept();
 }
