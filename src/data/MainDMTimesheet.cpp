@@ -149,13 +149,16 @@ void TdmMain::TaskTimesheetBeforePost()
     auto refuse = [](const QString &title, const QString &text) {
         throw Abort([title, text] { Messages::instance().warning(title, text); });
     };
-    // An entry without a day, hours or a note is not finished yet; an empty
-    // note counts as none. The grid keeps it for correction.
+    // An entry without a day, hours, a member or a note is not finished yet;
+    // an empty note counts as none. Named in the grid's order and by its
+    // titles; the grid keeps the entry for correction.
     QStringList missing;
     if (day->isNull())
         missing << day->label();
     if (hours->isNull())
         missing << hours->label();
+    if (personId->isNull())
+        missing << TaskTimesheet->fieldByName(QStringLiteral("Person"))->label();
     if (note->isNull() || note->asString().isEmpty())
         missing << note->label();
     if (!missing.isEmpty()) {

@@ -195,6 +195,7 @@ TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
         const char *name;
         QVariant day, hours, note;
         QString outcome;
+        bool noPerson = false;
     } cases[] = {
         {"no hours", may3, {}, "work", "Please fill in the entry's Hours."},
         {"no note", may3, 1, {}, "Please fill in the entry's Notes."},
@@ -202,6 +203,7 @@ TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
         {"no day", {}, 1, "work", "Please fill in the entry's Day."},
         {"no day and no note", {}, 1, {}, "Please fill in the entry's Day and Notes."},
         {"nothing", {}, {}, {}, "Please fill in the entry's Day, Hours and Notes."},
+        {"no member", may3, 1, "work", "Please fill in the entry's Person.", /*noPerson*/ true},
         {"negative hours", may3, -4, "work", "Hours cannot be negative!"},
         {"after the completion day", may11, 1, "work", "Entering date later than completion date!"},
         {"before the issue day", may3.addDays(-1), 1, "work", "Entering date earlier than date issued!"},
@@ -214,6 +216,8 @@ TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
         openTask(t);
         ASSERT_TRUE(start(t));
         fill(c.day, c.hours, c.note);
+        if (c.noPerson)
+            dm.TaskTimesheet->fieldByName("Person")->clear();
         EXPECT_EQ(save(), c.outcome);
         if (!messages.shown.isEmpty()) {
             EXPECT_EQ(messages.shown.back().kind, "warning");
