@@ -48,14 +48,16 @@ void TdmMain::DataModuleCreate()
 
     Projects->setSql(QStringLiteral("select * from PROJECTS"));
     Projects->defineField(QStringLiteral("PRJ_ID"))->readOnly = true;
-    Projects->defineField(QStringLiteral("PRJ_NAME"));
+    Projects->defineField(QStringLiteral("PRJ_NAME"))->displayLabel = QStringLiteral("Name");
 
     People->setTableName(QStringLiteral("PERSONS"), QStringLiteral("PRN_NAME"));
     People->defineField(QStringLiteral("PRN_ID"))->readOnly = true;
-    People->defineField(QStringLiteral("PRN_NAME"));
-    People->defineField(QStringLiteral("PRN_MAIL"));
+    People->defineField(QStringLiteral("PRN_NAME"))->displayLabel = QStringLiteral("Name");
+    People->defineField(QStringLiteral("PRN_MAIL"))->displayLabel = QStringLiteral("e-mail");
 
     Types->setTableName(QStringLiteral("Types"), QStringLiteral("TYP_NAME"));
+    Types->defineField(QStringLiteral("TYP_ID"));
+    Types->defineField(QStringLiteral("TYP_NAME"))->displayLabel = QStringLiteral("Name");
 
     Managers->setTableName(QStringLiteral("Managers"));
     Managers->defineField(QStringLiteral("PM_PROJECTID"))->visible = false;
@@ -63,7 +65,9 @@ void TdmMain::DataModuleCreate()
     Managers->defineLookupField(QStringLiteral("Member"), QStringLiteral("PM_PERSONID"), People,
                                 QStringLiteral("PRN_ID"), QStringLiteral("PRN_NAME"), 30);
 
-    TotalHours->setSql(QStringLiteral("select sum(HOR_TIME)\nfrom HOURS\nwhere HOR_PERSONID=:PersonID\nand HOR_DATE=:DayDate"));
+    // A day's hours whatever the form the day was written in (see Dialect).
+    TotalHours->setSql(QStringLiteral("select sum(HOR_TIME)\nfrom HOURS\nwhere HOR_PERSONID=:PersonID\n"
+                                      "and HOR_DATE >= :DayDate and HOR_DATE < :NextDay"));
     TotalHours->setReadOnly(true);
     OpenedTasksCount->setSql(QStringLiteral("select count(*)\nfrom TASKS\nwhere\nTSK_CURASSIGNID = :PersonID\nand\n(\n(TSK_COMPLETE < 100)\nor\n(TSK_COMPLETE is null)\n)"));
     OpenedTasksCount->setReadOnly(true);
@@ -288,7 +292,9 @@ bool TdmMain::IsManager()
 double TdmMain::HoursToday()
 {
     TotalHours->setParameter(QStringLiteral("PersonID"), m_userId);
-    TotalHours->setParameter(QStringLiteral("DayDate"), QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    TotalHours->setParameter(QStringLiteral("DayDate"), today);
+    TotalHours->setParameter(QStringLiteral("NextDay"), today.addDays(1));
     TotalHours->openOrRequery();
     const std::vector<Field *> &f = TotalHours->fields();
     return f.empty() || TotalHours->isEmpty() ? 0.0 : f.front()->asFloat();

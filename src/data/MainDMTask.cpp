@@ -14,11 +14,27 @@ void TdmMain::setupTaskRecord()
                                 "TSK_COMPLETE, TSK_COMPLETEDATE, TSK_NOTES\n"
                                 "from TASKS\n"
                                 "where TSK_ID = :TaskID"));
-    Task->defineField(QStringLiteral("TSK_ID"))->readOnly = true;
-    for (const char *name : {"TSK_PARTID", "TSK_TYPEID", "TSK_ISSUEDPERSONID", "TSK_CURASSIGNID", "TSK_DESC",
-                             "TSK_ISSUEDATE", "TSK_ESTIMATEDATE", "TSK_ESTIMATEHOURS", "TSK_COMPLETE",
-                             "TSK_COMPLETEDATE", "TSK_NOTES"})
-        Task->defineField(QString::fromLatin1(name));
+    // Labelled as the task details show them, for the messages that name a field.
+    const struct
+    {
+        const char *name, *label;
+    } fields[] = {
+        {"TSK_ID", "Task"},
+        {"TSK_PARTID", "Part"},
+        {"TSK_TYPEID", "Type"},
+        {"TSK_ISSUEDPERSONID", "Issued By"},
+        {"TSK_CURASSIGNID", "Assign To"},
+        {"TSK_DESC", "Description"},
+        {"TSK_ISSUEDATE", "Issued Date"},
+        {"TSK_ESTIMATEDATE", "Estimate Date"},
+        {"TSK_ESTIMATEHOURS", "Estim. Hours"},
+        {"TSK_COMPLETE", "% Complete"},
+        {"TSK_COMPLETEDATE", "Approved"},
+        {"TSK_NOTES", "Notes"},
+    };
+    for (const auto &f : fields)
+        Task->defineField(QString::fromLatin1(f.name))->displayLabel = QString::fromLatin1(f.label);
+    Task->fieldByName(QStringLiteral("TSK_ID"))->readOnly = true;
     Task->beforePost = [this](Dataset &) { TaskBeforePost(); };
     Task->afterPost = [this](Dataset &) { TaskAfterPost(); };
 
@@ -59,7 +75,9 @@ void TdmMain::TaskBeforePost()
             completedAt = now.value(1);
     }
     auto isSet = [](const QVariant &v) { return v.isValid() && !v.isNull(); };
-    auto asDay = [](const QVariant &v) { return v.toDateTime().isValid() ? v.toDateTime() : v.toDate().startOfDay(); };
+    // Compared by their day: a task issued at 09:30 (written so by another
+    // program) still takes hours booked on that day.
+    auto asDay = [](const QVariant &v) { return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate(); };
 
     // A failure reading the bounds stops the save and reaches whoever asked for it.
     dsetBoundHours->setParameters({taskId});
@@ -73,9 +91,9 @@ void TdmMain::TaskBeforePost()
         const QString message = QString::fromLatin1(text);
         throw Abort([message] { Messages::instance().warning(AppInfo::mainCaption(), message); });
     };
-    if (isSet(issuedAt) && !first->isNull() && first->asDateTime() < asDay(issuedAt))
+    if (isSet(issuedAt) && !first->isNull() && first->asDate() < asDay(issuedAt))
         refuse("Issued date cannot be later than existing timesheet information!");
-    if (isSet(completedAt) && !last->isNull() && last->asDateTime() > asDay(completedAt))
+    if (isSet(completedAt) && !last->isNull() && last->asDate() > asDay(completedAt))
         refuse("Completion date cannot be earlier than existing timesheet information!");
     if (isSet(completedAt) && isSet(issuedAt) && asDay(issuedAt) > asDay(completedAt))
         refuse("Completion date cannot be earlier than date issued!");

@@ -220,6 +220,7 @@ void Connection::close()
     m_watchdog.detach();
     m_opened = false;
     m_readOnly = false;
+    m_damaged = false;
     for (Dataset *ds : std::as_const(m_datasets))
         ds->close();
     if (QSqlDatabase::contains(m_name)) {
@@ -242,7 +243,8 @@ void Connection::raise(const QSqlQuery &query) const
     if (m_watchdog.fired()) {
         // Our own watchdog closed the socket: the server hangs.
         noteLost();
-        throw DbError(EngineFailure::noAnswer(m_watchdog.seconds()) + QStringLiteral("\n\n") + kLostText, QStringLiteral("velmora:timeout"));
+        // Named with the limit the user set, not with the watchdog's grace.
+        throw DbError(EngineFailure::noAnswer(m_statementTimeout) + QStringLiteral("\n\n") + kLostText, QStringLiteral("velmora:timeout"));
     }
     const bool lost = code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08"))
         || (error.type() == QSqlError::NoError && error.text().trimmed().isEmpty()) || !isOpen();
@@ -251,14 +253,48 @@ void Connection::raise(const QSqlQuery &query) const
         const QString engineText = error.databaseText().trimmed();
         throw DbError(engineText.isEmpty() ? kLostText : kLostText + QLatin1Char('\n') + engineText, code);
     }
-    if (engine() == Engine::PostgreSQL && code == QLatin1String("57014"))
-        throw DbError(EngineFailure::noAnswer(m_statementTimeout) + QStringLiteral("\n\n") + error.databaseText().trimmed(), code);
+    if (engine() == Engine::PostgreSQL && code == QLatin1String("57014")) {
+        const QString engineText = error.databaseText().trimmed();
+        // Waiting that long for a row another console holds is no sign of a
+        // server that does not answer.
+        throw DbError((EngineFailure::waitedForLock(engineText, query.lastQuery()) ? EngineFailure::itemInUse()
+                                                                                   : EngineFailure::noAnswer(m_statementTimeout))
+                          + QStringLiteral("\n\n") + engineText,
+                      code);
+    }
     const DbError raw = DbError::fromSql(error);
     // Plain words first; the engine's own text follows for the administrator.
-    const QString plain = EngineFailure::plainWords(engine(), error, query.lastQuery());
+    QString plain = EngineFailure::plainWords(engine(), error, query.lastQuery());
+    if (engine() == Engine::SQLite) {
+        using EngineFailure::Kind;
+        const Kind kind = EngineFailure::kindOf(engine(), code, error.databaseText());
+        if (kind == Kind::Damaged || kind == Kind::NotADatabase) {
+            noteDamaged();
+            plain = EngineFailure::stoppedWriting();
+        } else if (kind == Kind::ReadOnly && m_damaged) {
+            plain = EngineFailure::stoppedWriting();
+        }
+    }
     if (!plain.isEmpty())
         throw DbError(plain + QStringLiteral("\n\n") + raw.text(), raw.nativeCode());
     throw raw;
+}
+
+void Connection::noteDamaged() const
+{
+    if (m_damaged)
+        return;
+    m_damaged = true;
+    // Writes to a damaged file can spread the damage: from now on the engine
+    // refuses every write, whichever way it comes.
+    QSqlQuery q(database());
+    countStatement();
+    q.exec(QStringLiteral("PRAGMA query_only = 1"));
+}
+
+QString Connection::whyReadOnly() const
+{
+    return m_damaged ? EngineFailure::stoppedWriting() : EngineFailure::readOnly();
 }
 
 void Connection::ensureOpen() const

@@ -41,8 +41,11 @@ public:
 
     // Set when the database is found read-only for this user at login: edits
     // are refused with one message before the user types.
+    // A SQLite file found damaged while working is read-only from then on.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    bool isReadOnly() const { return m_readOnly; }
+    bool isReadOnly() const { return m_readOnly || m_damaged; }
+    // Why edits are refused: no write access, or a damaged file.
+    QString whyReadOnly() const;
     // Whether the database takes changes from this user (file and folder
     // writable; a server not read-only and granting inserts). Throws DbError.
     bool probeWritable();
@@ -98,6 +101,8 @@ private:
     void run(const QString &sql);
     // Emits connectionLost once per loss.
     void noteLost() const;
+    // Stops every write on a SQLite file an engine found damaged.
+    void noteDamaged() const;
 
     QString m_connectionString;
     QString m_name;
@@ -106,6 +111,7 @@ private:
     int m_txDepth = 0;
     bool m_txFailed = false;
     bool m_readOnly = false;
+    mutable bool m_damaged = false;
     int m_defaultStatementTimeout = 30;
     int m_statementTimeout = 30; // of this opening
     int m_busyTimeoutMs = kBusyTimeoutMs;

@@ -2,7 +2,6 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "db/EngineFailure.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
@@ -596,7 +595,7 @@ void Dataset::refuseReadOnly() const
 {
     // A database the user may not write says so once, before any typing.
     if (m_connection && m_connection->isReadOnly())
-        throw DbError(EngineFailure::readOnly());
+        throw DbError(m_connection->whyReadOnly());
     if (m_readOnly)
         throw DbError(QStringLiteral("%1 cannot be changed.").arg(objectName()));
 }
@@ -624,6 +623,7 @@ void Dataset::post()
         if (refusal.afterUndo) {
             const std::function<void()> show = std::move(refusal.afterUndo);
             refusal.afterUndo = nullptr;
+            refusal.wasTold = true;
             show();
         }
         throw;

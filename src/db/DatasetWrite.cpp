@@ -9,6 +9,31 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// A stored value as the conflict message lists it.
+QString shownValue(FieldKind kind, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("(empty)");
+    switch (kind) {
+    case FieldKind::Date:
+        return v.toDate().toString(Qt::ISODate);
+    case FieldKind::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+    case FieldKind::Float:
+        return Values::keyText(v);
+    case FieldKind::Blob:
+        return QStringLiteral("(changed)");
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
 void Dataset::resolveUpdateTable()
 {
     if (m_updateTableResolved)
@@ -153,12 +178,7 @@ bool Dataset::tryUpdate()
             continue;
         sets << f->name() + QStringLiteral(" = :") + f->name();
         values << v;
-        if (!before.isValid() || before.isNull()) {
-            unchanged << f->name() + QStringLiteral(" is null");
-        } else {
-            unchanged << f->name() + QStringLiteral(" = :") + f->name();
-            readValues << before;
-        }
+        unchanged << m_connection->dialect().stillHolds(f->name(), f->kind(), before, &readValues);
     }
     if (sets.isEmpty())
         return true;
@@ -210,8 +230,8 @@ bool Dataset::reconcileWithStored()
         // one renaming in the tree: nothing of theirs is lost)
         row[at[i]] = now;
         for (const Field *f : m_fieldList)
-            if (f->m_column == at[i] && f->visible && !f->isLookup() && f->kind() != FieldKind::Blob)
-                shown << QStringLiteral("%1: %2").arg(f->label(), now.isNull() || !now.isValid() ? QStringLiteral("(empty)") : now.toString());
+            if (f->m_column == at[i] && f->visible && !f->isLookup())
+                shown << QStringLiteral("%1: %2").arg(f->label(), shownValue(f->kind(), now));
     }
     invalidateLookupCache();
     if (harmless)

@@ -33,6 +33,14 @@ public:
     // A refusal raised inside a save's transaction keeps its message until the
     // save is undone, so no lock is held while the user reads it.
     explicit Abort(std::function<void()> show) : afterUndo(std::move(show)) {}
+    // Marks a refusal whose reason the user was shown already.
+    static Abort told()
+    {
+        Abort a;
+        a.wasTold = true;
+        return a;
+    }
     std::function<void()> afterUndo;
+    bool wasTold = false; // set too once afterUndo has run
     const char *what() const noexcept override { return "operation aborted"; }
 };

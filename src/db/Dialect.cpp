@@ -13,15 +13,26 @@ QString isoDateTime(const QDateTime &dt)
     return dt.date().toString(Qt::ISODate) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+// Other programs write days as "2026-06-01", "2026-06-01 00:00:00" or
+// "2026-06-01T09:30:00.5+02:00"; whatever follows the day, the day is kept.
+QDate parseDay(const QString &text)
+{
+    return QDate::fromString(text.trimmed().left(10), Qt::ISODate);
+}
+
 QDateTime parseDateTime(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.size() <= 10)
-        return QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
+    const QDate day = parseDay(t);
+    if (t.size() <= 10 || !day.isValid())
+        return QDateTime(day, QTime(0, 0));
     QString norm = t;
     norm[10] = QLatin1Char('T');
-    QDateTime dt = QDateTime::fromString(norm.left(19), Qt::ISODate);
-    return dt;
+    const QDateTime dt = QDateTime::fromString(norm.left(19), Qt::ISODate);
+    if (dt.isValid())
+        return dt;
+    const QDateTime minutes = QDateTime::fromString(norm.left(16), Qt::ISODate);
+    return minutes.isValid() ? minutes : QDateTime(day, QTime(0, 0));
 }
 
 } // namespace
@@ -58,7 +69,9 @@ QVariant Dialect::fromDb(const QVariant &value, FieldKind kind) const
         return value.toDouble();
     case FieldKind::Date:
         if (value.typeId() == QMetaType::QString)
-            return QDate::fromString(value.toString().left(10), Qt::ISODate);
+            return parseDay(value.toString());
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date();
         return value.toDate();
     case FieldKind::DateTime:
         if (value.typeId() == QMetaType::QString)
@@ -82,6 +95,44 @@ QVariant Dialect::fromDb(const QVariant &value, FieldKind kind) const
         break;
     }
     return value;
+}
+
+QString Dialect::stillHolds(const QString &column, FieldKind kind, const QVariant &read, QVariantList *values) const
+{
+    if (!read.isValid() || read.isNull())
+        return column + QStringLiteral(" is null");
+    switch (kind) {
+    case FieldKind::Date:
+    case FieldKind::DateTime: {
+        // By the day, as the value was read: "2026-06-01 00:00:00" written
+        // elsewhere still holds the day "2026-06-01". A range keeps the index
+        // usable on both engines.
+        const QDate day = read.typeId() == QMetaType::QDateTime ? read.toDateTime().date() : read.toDate();
+        if (!day.isValid())
+            break;
+        *values << day << day.addDays(1);
+        return QStringLiteral("%1 >= :%1 and %1 < :%1").arg(column);
+    }
+    case FieldKind::Blob:
+        // SQLite keeps a text another program stored as text, and a text never
+        // equals bytes there; the bytes are what was read.
+        if (m_engine == Engine::SQLite) {
+            *values << read;
+            return QStringLiteral("cast(%1 as blob) = :%1").arg(column);
+        }
+        break;
+    case FieldKind::FixedText:
+        // Read back without its padding; SQLite keeps the padding others wrote.
+        if (m_engine == Engine::SQLite) {
+            *values << read;
+            return QStringLiteral("rtrim(%1, ' ') = :%1").arg(column);
+        }
+        break;
+    default:
+        break;
+    }
+    *values << read;
+    return QStringLiteral("%1 = :%1").arg(column);
 }
 
 FieldKind Dialect::kindOfMetaType(int metaTypeId)

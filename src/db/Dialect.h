@@ -6,8 +6,11 @@
 #include <QVariant>
 
 // What differs between the engines, kept in one place: how values cross into
-// and out of the database, so that whole days compare equal with '=' and
-// 'between' on both engines.
+// and out of the database, so that whole days compare equal on both engines.
+// A day column is matched as "col >= :Day and col < :NextDay" (a range as
+// "col >= :From and col < :DayAfterTo"): true for dates and timestamps on
+// PostgreSQL and for every text form starting with the day on SQLite, which
+// other programs may write with a time.
 class Dialect
 {
 public:
@@ -24,6 +27,12 @@ public:
     // invalid QVariant, days become QDate, date-times QDateTime, fixed texts lose
     // their padding, numbers their engine-specific width.
     QVariant fromDb(const QVariant &value, FieldKind kind) const;
+
+    // A condition that holds while a column still holds the value this
+    // console read of it, compared by content: days by their day whatever the
+    // form they are stored in, large objects by their bytes whatever their
+    // storage type. Appends the values its parameters take.
+    QString stillHolds(const QString &column, FieldKind kind, const QVariant &read, QVariantList *values) const;
 
     // The kind Qt reports for a column whose declared kind we do not know.
     static FieldKind kindOfMetaType(int metaTypeId);

@@ -18,9 +18,35 @@ QString readOnly()
 
 QString noAnswer(int seconds)
 {
-    return QStringLiteral("The database server did not answer within %1 seconds. "
+    return QStringLiteral("The database server did not answer within %1. "
                           "Check that it is running and reachable, then try again.")
-        .arg(seconds);
+        .arg(seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds));
+}
+
+QString itemInUse()
+{
+    return QStringLiteral("Another user is changing the same item right now, so your change could not be saved. "
+                          "Please try again in a moment; what you typed is kept.");
+}
+
+bool waitedForLock(const QString &databaseText, const QString &statement)
+{
+    // The server names the row it was waiting for; a lock of a member's day
+    // or a whole table is the statement itself.
+    static const char *const rowWaits[] = {"while locking tuple", "while updating tuple", "while deleting tuple",
+                                           "while rechecking updated tuple", "while inserting index tuple"};
+    for (const char *wait : rowWaits)
+        if (databaseText.contains(QLatin1String(wait), Qt::CaseInsensitive))
+            return true;
+    const QString sql = statement.simplified();
+    return sql.contains(QLatin1String("pg_advisory_xact_lock"), Qt::CaseInsensitive)
+        || sql.startsWith(QLatin1String("lock table"), Qt::CaseInsensitive);
+}
+
+QString stoppedWriting()
+{
+    return QStringLiteral("The database file is damaged and cannot be read safely. Nothing more can be changed until "
+                          "the administrator has restored it from a backup, so that the damage cannot spread.");
 }
 
 QString connectFailure(const QString &server, const QString &database, const QString &engineText, int timeoutSeconds)

@@ -27,5 +27,11 @@ QString connectFailure(const QString &server, const QString &database, const QSt
 QString busy();
 QString readOnly();
 QString noAnswer(int seconds);
+// A save that waited for a row another console holds until the statement
+// timeout ended it (SQLSTATE 57014 while waiting for a lock).
+QString itemInUse();
+bool waitedForLock(const QString &databaseText, const QString &statement);
+// A SQLite file found damaged while working: the console writes no more.
+QString stoppedWriting();
 
 } // namespace EngineFailure

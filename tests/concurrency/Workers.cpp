@@ -103,6 +103,30 @@ void edit(TdmMain &dm, const QStringList &args, int rounds, qint64 start, int pe
     }
 }
 
+// Each round two workers change one entry of 2 hours at once: worker 0 raises
+// it to 10 hours, worker 1 moves it to the next day, which holds 20 hours.
+void raiseOrMove(TdmMain &dm, const QStringList &args, int rounds, qint64 start, int period, int worker)
+{
+    const int taskId = args.value(0).toInt();
+    const QDate first = QDate::fromString(args.value(1), Qt::ISODate);
+    dm.OpenTask(taskId);
+    for (int r = 0; r < rounds; ++r) {
+        const QDate day = first.addDays(2 * r);
+        dm.SetDateRange(day, day.addDays(1));
+        Dataset *ts = dm.OpenTaskTimesheet(taskId);
+        const bool found = ts && ts->locate(QStringLiteral("HOR_NOTE"), QStringLiteral("m"));
+        waitUntil(start + qint64(r) * period);
+        const QString result = !found ? QStringLiteral("error:not-found") : attempt(ts, [&] {
+            ts->edit();
+            if (worker == 0)
+                ts->fieldByName(QStringLiteral("HOR_TIME"))->setValue(10.0);
+            else
+                ts->fieldByName(QStringLiteral("HOR_DATE"))->setValue(day.addDays(1));
+        });
+        say(QStringLiteral("%1 %2 - %3").arg(r).arg(worker == 0 ? QStringLiteral("raise") : QStringLiteral("move"), result));
+    }
+}
+
 // Each round every worker logs in to a database without members; the first
 // worker then counts the members and empties the table for the next round.
 void login(const QString &cs, int rounds, qint64 start, int period, int worker)
@@ -199,6 +223,8 @@ bool runWorkerFromEnvironment()
         book(dm, args, rounds, start, period);
     else if (role == QLatin1String("edit"))
         edit(dm, args, rounds, start, period, worker);
+    else if (role == QLatin1String("raise-or-move"))
+        raiseOrMove(dm, args, rounds, start, period, worker);
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace Workers {
 
 struct Plan
 {
-    QString role;            // "book", "edit", "login", "readonly"
+    QString role;            // "book", "edit", "raise-or-move", "login", "readonly"
     QString connectionString;
     int workers = 3;
     int rounds = 50;

@@ -118,6 +118,32 @@ TEST_P(ConcurrencyTest, ThreeConsolesBookingOnAFullDayNeverPassTwentyFourHours)
     EXPECT_EQ(sql().selectValue("select count(*) from HOURS").toInt(), 2 * rounds);
 }
 
+TEST_P(ConcurrencyTest, TwoConsolesRaisingAndMovingOneEntryAtOnceNeverPassTwentyFourHours)
+{
+    // One console raises an entry from 2 to 10 hours while another moves it to
+    // a day that holds 20: whichever saves second must count the other's change.
+    const int task = annasTask();
+    const int rounds = 30;
+    const QDate first(2026, 3, 1);
+    for (int r = 0; r < rounds; ++r) {
+        book(task, first.addDays(2 * r), 2.0, "m");
+        book(task, first.addDays(2 * r + 1), 20.0, "full");
+    }
+    const QList<Line> lines =
+        parse(Workers::run({"raise-or-move", cs(), 2, rounds, 80, {QString::number(task), first.toString(Qt::ISODate)}}));
+    ASSERT_EQ(lines.size(), 2 * rounds);
+    QHash<int, int> saved;
+    for (const Line &l : lines) {
+        EXPECT_TRUE(l.result == "ok" || l.result == "refused") << l.result.toStdString();
+        saved[l.round] += l.result == "ok";
+    }
+    const int over = sql().selectValue("select count(*) from (select HOR_DATE from HOURS group by HOR_DATE "
+                                       "having sum(HOR_TIME) > 24) as d").toInt();
+    EXPECT_EQ(over, 0);
+    for (int r = 0; r < rounds; ++r)
+        EXPECT_EQ(saved.value(r), 1) << "round " << r << ": one change fits, the other is refused";
+}
+
 TEST_P(ConcurrencyTest, ThreeConsolesEditingOneTaskAndOneEntryLoseNoEditUnseen)
 {
     const int task = annasTask();

@@ -117,7 +117,8 @@ TEST_P(FaultsTest, AServerThatStopsAnsweringMidStatementIsGivenUpOnAndTheConsole
     ::kill(pid, SIGCONT);
     EXPECT_LT(clock.elapsed(), 8000);
     ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_TRUE(messages.last().contains("did not answer within 3 seconds")) << messages.last().toStdString();
+    // The limit the user set, not the watchdog's grace added to it.
+    EXPECT_TRUE(messages.last().contains("did not answer within 1 second.")) << messages.last().toStdString();
     sql().selectValue("select pg_terminate_backend(:P)", {pid});
     ASSERT_TRUE(console.Connect(cs(), "ANNA", ""));
     EXPECT_NE(console.OpenTask(t), nullptr);
@@ -210,6 +211,96 @@ TEST_P(FaultsTest, ALockedOrDamagedSQLiteFileIsSaidInPlainWordsAtLogin)
     messages.clear();
     EXPECT_FALSE(member.Connect(cs(), "ANNA", ""));
     EXPECT_TRUE(messages.last().contains("damaged")) << messages.last().toStdString();
+}
+
+TEST_P(FaultsTest, ASaveWaitingPastTheTimeoutForARowAnotherConsoleHoldsSaysSo)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite says busy after its own wait";
+    TdmMain console;
+    console.connection()->setStatementTimeout(1);
+    ASSERT_TRUE(console.Connect(cs(), "ANNA", ""));
+    const QDate day(2026, 5, 4);
+    const int t = task(part(group(project())), {{}, me});
+    console.OpenTask(t);
+    console.SetDateRange(day, day);
+    Dataset *ts = console.OpenTaskTimesheet(t);
+    // Another console in the middle of saving the task, and of booking ANNA's day.
+    Connection holder;
+    holder.setConnectionString(cs());
+    holder.open();
+    holder.begin();
+    Command(holder).selectValue("select TSK_ID from TASKS where TSK_ID = :T for update", {t});
+    Command(holder).selectValue("select pg_advisory_xact_lock(:P, :D)", {me, int(day.toJulianDay())});
+
+    console.Task->edit();
+    console.Task->fieldByName("TSK_DESC")->setValue("typed");
+    try {
+        console.Task->post();
+        ADD_FAILURE() << "saved past another console's lock";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().startsWith(EngineFailure::itemInUse())) << e.text().toStdString();
+    }
+    EXPECT_TRUE(console.Task->isEditing());
+
+    messages.clear();
+    ts->append();
+    ts->fieldByName("HOR_TASKID")->setValue(t);
+    ts->fieldByName("HOR_DATE")->setValue(day);
+    ts->fieldByName("HOR_TIME")->setValue(1.0);
+    ts->fieldByName("HOR_NOTE")->setValue("typed");
+    EXPECT_THROW(ts->post(), Abort);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(EngineFailure::itemInUse())) << messages.last().toStdString();
+    EXPECT_TRUE(ts->isEditing());
+    holder.rollback();
+    EXPECT_NO_DB_ERROR(console.Task->post());
+    EXPECT_NO_DB_ERROR(ts->post());
+}
+
+TEST_P(FaultsTest, ASQLiteFileFoundDamagedWhileWorkingIsWrittenNoMore)
+{
+    if (engine() != Engine::SQLite)
+        GTEST_SKIP() << "a file's failure";
+    const int prt = part(group(project()));
+    const int t = task(prt, {{}, me});
+    for (int i = 0; i < 200; ++i)
+        book(t, me, QDate(2026, 5, 1).addDays(i % 20), 0.1, QString(100, QChar('a' + i % 26)));
+    const int page = value("pragma page_size").toInt();
+    const int root = value("select rootpage from sqlite_master where name = 'HOURS'").toInt();
+    const QString file = cs().section("Data Source=", 1);
+    dm.Disconnect();
+    {
+        // The timesheet's pages go bad; what a login reads stays whole.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(root - 1) * page);
+        f.write(QByteArray(page, '\x5a'));
+    }
+    ASSERT_TRUE(dm.Connect(cs(), "ANNA", "")) << messages.texts().join('\n').toStdString();
+    ASSERT_TRUE(dm.OpenTask(t));
+    messages.clear();
+    dm.SetDateRange(QDate(2026, 5, 1), QDate(2026, 5, 31));
+    EXPECT_EQ(dm.OpenTaskTimesheet(t), nullptr);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(EngineFailure::stoppedWriting())) << messages.last().toStdString();
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray damaged = f.readAll();
+    f.close();
+    // An edit is refused before any typing, a command at the engine.
+    try {
+        dm.Task->edit();
+        ADD_FAILURE() << "an edit began on a damaged file";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), EngineFailure::stoppedWriting());
+    }
+    messages.clear();
+    EXPECT_EQ(dm.CreateTask(prt, "more"), 0);
+    EXPECT_TRUE(messages.last().startsWith(EngineFailure::stoppedWriting())) << messages.last().toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == damaged) << "the file was written";
 }
 
 TEST_P(FaultsTest, ADiskThatFillsWhileACopyIsWrittenNamesTheCopyAndTheReason)

@@ -155,7 +155,7 @@ TEST_F(ServerStopsTest, AServerThatHangsGivesTheTimeoutMessageToTheConsoleAndToA
     messages.clear();
     EXPECT_EQ(console.OpenTask(t), nullptr);
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_TRUE(said().contains(EngineFailure::noAnswer(3))) << said().toStdString();
+    EXPECT_TRUE(said().contains(EngineFailure::noAnswer(1))) << said().toStdString(); // the limit set, without the grace
 
     TdmMain other;
     clock.restart();

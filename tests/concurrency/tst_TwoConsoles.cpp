@@ -82,13 +82,14 @@ TEST_P(TwoConsolesTest, AnEditOfARowAnotherConsoleChangedIsToldShownAndOfferedAg
         std::function<Dataset *(TdmMain &)> open;
         const char *field;
         QString sql;
+        const char *label; // as the message names the field
     } cases[] = {
-        {"task record", [&](TdmMain &m) { return m.OpenTask(t); }, "TSK_DESC", "select TSK_DESC from TASKS"},
-        {"timesheet entry", [&](TdmMain &m) { return m.OpenTaskTimesheet(t); }, "HOR_NOTE", "select HOR_NOTE from HOURS"},
+        {"task record", [&](TdmMain &m) { return m.OpenTask(t); }, "TSK_DESC", "select TSK_DESC from TASKS", "Description"},
+        {"timesheet entry", [&](TdmMain &m) { return m.OpenTaskTimesheet(t); }, "HOR_NOTE", "select HOR_NOTE from HOURS", "Notes"},
         {"member", [&](TdmMain &m) { m.People->requery(); m.People->locate("PRN_ID", bob); return m.People; }, "PRN_MAIL",
-         "select PRN_MAIL from PERSONS where PRN_ID = " + QString::number(bob)},
+         "select PRN_MAIL from PERSONS where PRN_ID = " + QString::number(bob), "e-mail"},
         {"type", [&](TdmMain &m) { m.Types->requery(); m.Types->locate("TYP_ID", mates); return m.Types; }, "TYP_NAME",
-         "select TYP_NAME from Types"},
+         "select TYP_NAME from Types", "Name"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +104,7 @@ TEST_P(TwoConsolesTest, AnEditOfARowAnotherConsoleChangedIsToldShownAndOfferedAg
         } catch (const DbError &e) {
             EXPECT_EQ(e.nativeCode(), Dataset::kConflictCode);
             EXPECT_TRUE(e.text().contains("changed by another user meanwhile")) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("THEIRS")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString("\n%1: THEIRS").arg(c.label))) << e.text().toStdString();
         }
         EXPECT_EQ(value(c.sql).toString(), "THEIRS");
         // The edit stays; the stored values are what a cancel brings back.
@@ -142,6 +143,74 @@ TEST_P(TwoConsolesTest, SavingAgainAfterAConflictKeepsTheOtherConsolesChangesOfC
     dm.Task->fieldByName("TSK_ESTIMATEHOURS")->setValue(2.0);
     EXPECT_NO_DB_ERROR(dm.Task->post());
     EXPECT_EQ(value("select TSK_ESTIMATEHOURS from TASKS where TSK_ID = :T", {t}).toDouble(), 2.0);
+}
+
+TEST_P(TwoConsolesTest, TheDailyLimitCountsAnEntryAsItWillBeStoredWhicheverConsoleSavesFirst)
+{
+    // Entry "m" holds 2 hours on `from`; `to` holds 20 hours. One console
+    // raises m to 10 hours, the other, still holding the old row, moves it
+    // to `to`: only the first save fits.
+    const QDate from(2026, 4, 1), to(2026, 4, 2);
+    const int t = task(partId, {{}, me});
+    book(t, me, to, 20, "full");
+    const QString limit = "Trying to alocate more than 24 hours for ANNA";
+    const std::function<void(Dataset *)> raise = [](Dataset *ts) { ts->fieldByName("HOR_TIME")->setValue(10.0); };
+    const std::function<void(Dataset *)> move = [&](Dataset *ts) { ts->fieldByName("HOR_DATE")->setValue(to); };
+    for (bool raiseFirst : {true, false}) {
+        SCOPED_TRACE(raiseFirst ? "raised first" : "moved first");
+        const int m = book(t, me, from, 2, "m");
+        Dataset *mine = nullptr, *theirs = nullptr;
+        for (TdmMain *console : {&dm, &other}) {
+            console->SetDateRange(from, to);
+            console->OpenTask(t);
+            Dataset *ts = console->OpenTaskTimesheet(t);
+            ASSERT_TRUE(ts && ts->locate("HOR_ID", m));
+            (console == &dm ? mine : theirs) = ts;
+        }
+        theirs->edit();
+        (raiseFirst ? raise : move)(theirs);
+        EXPECT_NO_DB_ERROR(theirs->post());
+        messages.clear();
+        mine->edit();
+        (raiseFirst ? move : raise)(mine);
+        EXPECT_THROW(mine->post(), Abort);
+        EXPECT_EQ(messages.texts(), QStringList{limit});
+        EXPECT_TRUE(mine->isEditing()) << "kept for correction";
+        mine->cancel();
+        EXPECT_LE(value("select sum(HOR_TIME) from HOURS where HOR_DATE = :D", {to}).toDouble(), 24.0);
+        sql().execute("delete from HOURS where HOR_ID = :M", {m});
+    }
+}
+
+TEST_P(TwoConsolesTest, LoweringAnEntryAnotherConsoleRaisedSaysItChangedNotThatTheDayIsFull)
+{
+    // The day holds 14 hours besides the entry of 8; another console raises
+    // it to 10 (24 in all), this one lowers the 8 it read to 9.
+    const QDate day(2026, 4, 6);
+    const int t = task(partId, {{}, me});
+    book(t, me, day, 14, "others");
+    const int m = book(t, me, day, 8, "m");
+    for (TdmMain *console : {&dm, &other}) {
+        console->SetDateRange(day, day);
+        console->OpenTask(t);
+        ASSERT_TRUE(console->OpenTaskTimesheet(t)->locate("HOR_ID", m));
+    }
+    save(other.TaskTimesheet, "HOR_TIME", 10.0);
+    messages.clear();
+    dm.TaskTimesheet->edit();
+    dm.TaskTimesheet->fieldByName("HOR_TIME")->setValue(9.0);
+    try {
+        dm.TaskTimesheet->post();
+        ADD_FAILURE() << "saved over the other console's hours unseen";
+    } catch (const Abort &) {
+        ADD_FAILURE() << "refused: " << messages.last().toStdString();
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.nativeCode(), Dataset::kConflictCode);
+        EXPECT_TRUE(e.text().contains("\nHours: 10\n")) << e.text().toStdString();
+    }
+    // Saved again knowingly, the 9 hours fit.
+    EXPECT_NO_DB_ERROR(dm.TaskTimesheet->post());
+    EXPECT_DOUBLE_EQ(value("select HOR_TIME from HOURS where HOR_ID = :M", {m}).toDouble(), 9.0);
 }
 
 TEST_P(TwoConsolesTest, AnEditOfARowAnotherConsoleDeletedSaysSo)

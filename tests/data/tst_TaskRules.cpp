@@ -71,6 +71,40 @@ TEST_P(TaskRulesTest, DatesThatContradictTheBookingsOrEachOtherAreRefusedAndUndo
     }
 }
 
+TEST_P(TaskRulesTest, DatesWithATimeAndNotesAsTextAreComparedByContentAndSavedAgain)
+{
+    // Another SQL client wrote the dates with a time of day and the notes as text.
+    const QDate june1(2026, 6, 1), june3(2026, 6, 3);
+    const int t = task(partId, {}, "before");
+    sql().execute("update TASKS set TSK_ISSUEDATE = '2026-06-01T09:30:00', TSK_COMPLETEDATE = '2026-06-03 00:00:00', "
+                  "TSK_NOTES = 'plain notes' where TSK_ID = :T", {t});
+    book(t, me, june1, 1);
+    book(t, me, june3, 1);
+    auto save = [&](const char *field, const QVariant &v) -> QString {
+        messages.clear();
+        dm.Task->edit();
+        dm.Task->fieldByName(field)->setValue(v);
+        try {
+            dm.Task->post();
+        } catch (const Abort &) {
+            return "refused: " + messages.last();
+        } catch (const DbError &e) {
+            return e.text();
+        }
+        return "";
+    };
+    ASSERT_EQ(dm.OpenTask(t), dm.Task);
+    EXPECT_EQ(save("TSK_DESC", "after"), "") << "hours on the issue day are not before it";
+    EXPECT_EQ(dm.Task->fieldByName("TSK_NOTES")->asBytes(), "plain notes");
+    EXPECT_EQ(save("TSK_NOTES", QByteArray("{\\rtf1 new notes}")), "");
+    EXPECT_EQ(stored(t, "TSK_NOTES").toByteArray(), "{\\rtf1 new notes}");
+    EXPECT_EQ(save("TSK_COMPLETEDATE", june3.addDays(1)), "");
+    EXPECT_EQ(stored(t, "TSK_COMPLETEDATE").toDate(), june3.addDays(1));
+    EXPECT_EQ(save("TSK_ISSUEDATE", june1), "");
+    EXPECT_EQ(stored(t, "TSK_DESC").toString(), "after");
+    EXPECT_EQ(save("TSK_ISSUEDATE", june1.addDays(1)), "refused: Issued date cannot be later than existing timesheet information!");
+}
+
 TEST_P(TaskRulesTest, ASavedRecordGetsAPercentAndRefreshesTheStatusBar)
 {
     const QDate today = QDate::currentDate();

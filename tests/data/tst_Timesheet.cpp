@@ -195,11 +195,15 @@ TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
         const char *name;
         QVariant day, hours, note;
         QString outcome;
+        bool noPerson = false;
     } cases[] = {
-        {"no hours", may3, {}, "work", "<silent>"},
-        {"no note", may3, 1, {}, "<silent>"},
-        {"an empty note", may3, 1, "", "<silent>"},
-        {"no day", {}, 1, "work", "<silent>"},
+        {"no hours", may3, {}, "work", "Please fill in the entry's Hours."},
+        {"no note", may3, 1, {}, "Please fill in the entry's Notes."},
+        {"an empty note", may3, 1, "", "Please fill in the entry's Notes."},
+        {"no day", {}, 1, "work", "Please fill in the entry's Day."},
+        {"no day and no note", {}, 1, {}, "Please fill in the entry's Day and Notes."},
+        {"nothing", {}, {}, {}, "Please fill in the entry's Day, Hours and Notes."},
+        {"no member", may3, 1, "work", "Please fill in the entry's Person.", /*noPerson*/ true},
         {"negative hours", may3, -4, "work", "Hours cannot be negative!"},
         {"after the completion day", may11, 1, "work", "Entering date later than completion date!"},
         {"before the issue day", may3.addDays(-1), 1, "work", "Entering date earlier than date issued!"},
@@ -212,6 +216,8 @@ TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
         openTask(t);
         ASSERT_TRUE(start(t));
         fill(c.day, c.hours, c.note);
+        if (c.noPerson)
+            dm.TaskTimesheet->fieldByName("Person")->clear();
         EXPECT_EQ(save(), c.outcome);
         if (!messages.shown.isEmpty()) {
             EXPECT_EQ(messages.shown.back().kind, "warning");
@@ -234,6 +240,42 @@ TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
     fill(may3, 0.25);
     EXPECT_EQ(save(), limit);
     EXPECT_EQ(messages.shown.back().title, "Velmora");
+}
+
+TEST_P(TimesheetTest, DaysWrittenWithATimeAreListedAndCountedOnTheirDay)
+{
+    // Another SQL client may write a day as "2026-09-01 00:00:00".
+    selectProject(true);
+    const QDate sep1(2026, 9, 1), today = QDate::currentDate();
+    const int t = task(partId, {{}, me});
+    auto bookAs = [&](const QString &day, double hours) {
+        sql().execute(QString("insert into HOURS (HOR_TASKID, HOR_DATE, HOR_TIME, HOR_PERSONID, HOR_NOTE) "
+                              "values (:T, '%1', :H, :P, 'elsewhere')").arg(day),
+                      {t, hours, me});
+    };
+    bookAs("2026-09-01 00:00:00", 20);
+    bookAs(today.toString(Qt::ISODate) + " 00:00:00", 1.5);
+
+    dm.SetDateRange(sep1, sep1);
+    for (Dataset *ds : {dm.OpenGroupTimesheet(groupId), dm.OpenPartTimesheet(partId), dm.OpenTaskTimesheet(t)}) {
+        ASSERT_TRUE(ds);
+        SCOPED_TRACE(ds->name().toStdString());
+        ASSERT_EQ(ds->recordCount(), 1) << "listed on its day";
+        EXPECT_EQ(ds->fieldByName("HOR_DATE")->asDate(), sep1);
+    }
+    dm.SetDateRange(sep1.addDays(-1), sep1.addDays(-1));
+    EXPECT_TRUE(dm.OpenTaskTimesheet(t)->isEmpty());
+
+    // The day's limit counts them.
+    openTask(t);
+    ASSERT_TRUE(start(t));
+    fill(sep1, 4.5);
+    EXPECT_EQ(save(), "Trying to alocate more than 24 hours for ANNA");
+    dm.TaskTimesheet->fieldByName("HOR_TIME")->setValue(4);
+    EXPECT_EQ(save(), "");
+
+    // So does the status bar's "Total hours today".
+    EXPECT_DOUBLE_EQ(dm.HoursToday(), 1.5);
 }
 
 TEST_P(TimesheetTest, ChangingAStoredEntryCountsOnlyItsNewHours)

@@ -119,6 +119,69 @@ TEST_P(DatasetTest, SavingARowAnotherUserDeletedFails)
     EXPECT_EQ(people.state(), Dataset::State::Edit) << "a failed save keeps the edit for correction";
 }
 
+TEST_P(DatasetTest, ARowWrittenByAnotherProgramIsReadByItsDayAndBytesAndSavedAgain)
+{
+    // Another SQL client may store a day with a time, notes as text instead of
+    // bytes, or a padded name: the row still holds what this console read, so
+    // saving it again must not end in "changed by another user meanwhile".
+    Command cmd(conn);
+    const int prj = int(cmd.executeInsert("insert into PROJECTS (PRJ_NAME) values ('P')", {}, "PRJ_ID"));
+    const int grp = int(cmd.executeInsert("insert into GROUPS (GRP_PROJECTID, GRP_NAME) values (:P, 'G   ')", {prj}, "GRP_ID"));
+    const int prt = int(cmd.executeInsert("insert into PARTS (PRT_GROUPID, PRT_NAME) values (:G, 'T')", {grp}, "PRT_ID"));
+    const int tsk = int(cmd.executeInsert("insert into TASKS (TSK_PARTID, TSK_DESC) values (:P, 'task')", {prt}, "TSK_ID"));
+    const int hor = int(cmd.executeInsert("insert into HOURS (HOR_TASKID, HOR_DATE, HOR_TIME, HOR_PERSONID, HOR_NOTE) "
+                                          "values (:T, '2026-09-01 00:00:00', 2, :P, 'n')",
+                                          {tsk, personId("ANNA")}, "HOR_ID"));
+    const QDate june1(2026, 6, 1);
+    const struct
+    {
+        const char *table, *key, *column, *stored;
+        int id;
+        QVariant read, written;
+    } cases[] = {
+        {"TASKS", "TSK_ID", "TSK_NOTES", "'plain notes'", tsk, QByteArray("plain notes"), QByteArray("{\\rtf1 new}")},
+        {"TASKS", "TSK_ID", "TSK_ISSUEDATE", "'2026-06-01 00:00:00'", tsk, QDateTime(june1, QTime(0, 0)), QDateTime(june1.addDays(1), QTime(0, 0))},
+        {"TASKS", "TSK_ID", "TSK_ISSUEDATE", "'2026-06-01T09:30:00'", tsk, QDateTime(june1, QTime(9, 30)), QDateTime(june1.addDays(2), QTime(0, 0))},
+        {"TASKS", "TSK_ID", "TSK_ESTIMATEDATE", "'2026-06-01 09:30'", tsk, QDateTime(june1, QTime(9, 30)), QDateTime(june1.addDays(3), QTime(0, 0))},
+        {"HOURS", "HOR_ID", "HOR_DATE", "'2026-09-01 00:00:00'", hor, QDate(2026, 9, 1), QDate(2026, 9, 2)},
+        {"GROUPS", "GRP_ID", "GRP_NAME", "'G   '", grp, "G", "H"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 = %2").arg(c.column, c.stored).toStdString());
+        const QString key = c.key;
+        cmd.execute(QString("update %1 set %2 = %3 where %4 = :ID").arg(c.table, c.column, c.stored, key), {c.id});
+        Dataset ds(&conn, "Row");
+        ds.setSql(QString("select %1, %2 from %3 where %1 = :ID").arg(key, c.column, c.table));
+        ds.setParameter("ID", c.id);
+        ds.open();
+        EXPECT_EQ(ds.fieldByName(c.column)->value(), c.read);
+        ds.edit();
+        ds.fieldByName(c.column)->setValue(c.written);
+        EXPECT_NO_DB_ERROR(ds.post());
+        ds.requery();
+        EXPECT_EQ(ds.fieldByName(c.column)->value(), c.written);
+    }
+
+    // Compared by its day, a day another console did change is still found changed.
+    cmd.execute("update TASKS set TSK_ISSUEDATE = '2026-06-01 00:00:00' where TSK_ID = :ID", {tsk});
+    Dataset task(&conn, "Task");
+    task.setSql("select TSK_ID, TSK_ISSUEDATE from TASKS where TSK_ID = :ID");
+    task.defineField("TSK_ID");
+    task.defineField("TSK_ISSUEDATE")->displayLabel = "Issued";
+    task.setParameter("ID", tsk);
+    task.open();
+    cmd.execute("update TASKS set TSK_ISSUEDATE = '2026-06-05 00:00:00' where TSK_ID = :ID", {tsk});
+    task.edit();
+    task.fieldByName("TSK_ISSUEDATE")->setValue(QDate(2026, 6, 9));
+    try {
+        task.post();
+        ADD_FAILURE() << "the other console's day was overwritten unseen";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.nativeCode(), Dataset::kConflictCode);
+        EXPECT_TRUE(e.text().contains("\nIssued: 2026-06-05\n")) << e.text().toStdString();
+    }
+}
+
 TEST_P(DatasetTest, HandlersRunInOrderAndMayRefuse)
 {
     people.open();

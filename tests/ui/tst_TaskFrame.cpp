@@ -261,9 +261,9 @@ TEST_P(TaskFrameTest, BadInputIsRefusedAndTheStoredValueComesBack)
     } cases[] = {
         {frame->edComplete, "150", "Percent complete must be between 0 and 100."},
         {frame->edComplete, "-5", "Percent complete must be between 0 and 100."},
-        {frame->edComplete, "half", "'half' is not a whole number, as TSK_COMPLETE needs."},
-        {frame->edHours, "lots", "'lots' is not a valid number for TSK_ESTIMATEHOURS."},
-        {frame->edHours, "1,5", "'1,5' is not a valid number for TSK_ESTIMATEHOURS: use a point for the decimals."},
+        {frame->edComplete, "half", "'half' is not a whole number, as % Complete needs."},
+        {frame->edHours, "lots", "'lots' is not a valid number for Estim. Hours."},
+        {frame->edHours, "1,5", "'1,5' is not a valid number for Estim. Hours: use a point for the decimals."},
         {frame->edHours, "-2", "Estimated hours cannot be negative."},
         {frame->edDescription, " ", "The task needs a description."},
     };

@@ -117,7 +117,7 @@ TEST_P(TaskNodeTest, AnOpenRowIsSavedForItsOwnTaskOrStopsTheSelection)
     navButton(DbNavigator::Insert)->click();
     grid()->model()->setData(grid()->model()->index(0, 1), "1");
     click(first);
-    EXPECT_EQ(messages.texts(), QStringList{"Operation aborted."});
+    EXPECT_EQ(messages.texts(), QStringList{"Please fill in the entry's Notes."});
     EXPECT_EQ(ProjectTree::idOf(tree()->selectedNode()), second);
     EXPECT_EQ(form->CurrentTaskID, second);
     EXPECT_EQ(frame()->edDescription->text(), "Second task");

@@ -201,17 +201,62 @@ TEST_P(TimesheetPaneTest, SwitchingNodesSavesAPendingRowOrStopsOnARefusal)
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(grid->model()->index(0, 3).data().toString(), "second's");
 
-    // A row without a note is refused: the selection stops and the row stays.
+    // A row without a note is refused, saying so once: the selection stops and the row stays.
     nav->button(DbNavigator::Insert)->click();
     grid->model()->setData(grid->model()->index(0, 1), "3");
     EXPECT_FALSE(select(first));
-    EXPECT_EQ(messages.texts(), QStringList{"Operation aborted."});
-    EXPECT_EQ(messages.shown.value(0).kind, "error");
-    EXPECT_EQ(messages.shown.value(0).title, "Velmora");
+    EXPECT_EQ(messages.texts(), QStringList{"Please fill in the entry's Notes."});
+    EXPECT_EQ(messages.shown.value(0).kind, "warning");
+    EXPECT_EQ(messages.shown.value(0).title, "Velmora - Management Console 1.0");
     EXPECT_EQ(state(), Dataset::State::Insert);
     EXPECT_EQ(rows(), 2);
     EXPECT_TRUE(grid->hasFocus());
     EXPECT_TRUE(panes->timesheetEditing());
+}
+
+TEST_P(TimesheetPaneTest, AnUnfinishedRowSaysWhatItLacksOnceAtEachTryAndStays)
+{
+    selectProject(false);
+    const int t = task(partId, {{}, me});
+    book(t, me, today, 1, "stored");
+    ASSERT_TRUE(select(t));
+    grid->setFocus();
+    typeKey(Qt::Key_Insert);
+    typeKey(Qt::Key_Tab);
+    typeKeys("2");
+    typeKey(Qt::Key_Return); // the cell, not yet the row
+    ASSERT_EQ(state(), Dataset::State::Insert);
+    const QStringList lacking{"Please fill in the entry's Notes."};
+    const struct
+    {
+        const char *how;
+        std::function<void()> attempt;
+    } tries[] = {
+        {"the navigator's post button", [&] { nav->button(DbNavigator::Post)->click(); }},
+        {"Enter", [&] { typeKey(Qt::Key_Return); }},
+        {"leaving the row", [&] { typeKey(Qt::Key_Down); }},
+        {"clicking another row", [&] { grid->setCurrentIndex(grid->model()->index(1, 3)); }},
+    };
+    for (const auto &a : tries) {
+        SCOPED_TRACE(a.how);
+        messages.clear();
+        grid->setFocus();
+        a.attempt();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages.texts(), lacking);
+        EXPECT_EQ(messages.shown.value(0).kind, "warning");
+        EXPECT_EQ(state(), Dataset::State::Insert);
+        EXPECT_EQ(grid->currentIndex().row(), 0) << "the grid stays on the row";
+        EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "2") << "what was typed is kept";
+    }
+    EXPECT_EQ(stored(t), 1);
+
+    // Completed, it is saved.
+    messages.clear();
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 3), "now with a note"));
+    nav->button(DbNavigator::Post)->click();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(stored(t), 2);
 }
 
 TEST_P(TimesheetPaneTest, DeletingAsksFirst)

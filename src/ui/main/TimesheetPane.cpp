@@ -52,12 +52,15 @@ bool TimesheetPane::PostTimesheet()
         grdTimesheet->commitEditor();
         dsTimesheet->post();
         return true;
-    } catch (const Abort &) {
-        failure = QStringLiteral("Operation aborted.");
+    } catch (const Abort &refusal) {
+        // A rule that said why is not followed by a second message.
+        if (!refusal.wasTold)
+            failure = QStringLiteral("Operation aborted.");
     } catch (const DbError &e) {
         failure = e.text();
     }
-    Messages::instance().error(AppInfo::title(), failure);
+    if (!failure.isEmpty())
+        Messages::instance().error(AppInfo::title(), failure);
     grdTimesheet->setFocus();
     return false;
 }
