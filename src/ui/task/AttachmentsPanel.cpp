@@ -216,8 +216,13 @@ void AttachmentsPanel::OpenAttachment(int id)
 {
     // Copies of the same name share one path: a second opening replaces the first.
     const QString path = QDir(QDir::tempPath()).filePath(safeFileName(selectedCaption()));
-    if (m_dm.SaveAttachmentToFile(path, id))
-        Shell::instance().openUrl(QUrl::fromLocalFile(path));
+    if (!m_dm.SaveAttachmentToFile(path, id) || Shell::instance().openUrl(QUrl::fromLocalFile(path)))
+        return;
+    const QString question = QStringLiteral("There is no program on this computer to open \"%1\".\n\n"
+                                            "Save it to a folder of your choice instead?")
+                                 .arg(selectedCaption());
+    if (Messages::instance().question(title(), question))
+        SaveAttachment(id);
 }
 
 void AttachmentsPanel::SaveAttachment(int id)

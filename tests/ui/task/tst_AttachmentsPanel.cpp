@@ -179,6 +179,36 @@ TEST_P(AttachmentsPanelTest, OpenWritesACopyInTheTemporaryFolderAndOpensIt)
     EXPECT_NE(id, 0);
 }
 
+TEST_P(AttachmentsPanelTest, AFileNoProgramOpensIsSaidAndSavedOnRequest)
+{
+    stored(taskId, "drawing.qqzz", "no program for this");
+    panel->ShowAttachments(dm.OpenTaskAttachments(taskId));
+    select("drawing.qqzz");
+    shell.answer = false;
+
+    // No: nothing more.
+    messages.answers = {false};
+    panel->cmdOpenClick();
+    ASSERT_EQ(shell.opened.size(), 1);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "question");
+    EXPECT_EQ(messages.shown[0].title, "Velmora");
+    EXPECT_TRUE(messages.shown[0].text.startsWith("There is no program on this computer to open \"drawing.qqzz\"."))
+        << messages.last().toStdString();
+    EXPECT_TRUE(fileDialogs.captions.isEmpty());
+
+    // Yes: the save dialog, proposing the name.
+    const QString target = QDir(db().folder()).filePath("kept.qqzz");
+    messages.answers = {true};
+    fileDialogs.answers << target;
+    panel->cmdOpenClick();
+    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(fileDialogs.captions, QStringList{"Save attachment"});
+    EXPECT_EQ(QFileInfo(fileDialogs.startPaths.last()).fileName(), "drawing.qqzz");
+    EXPECT_EQ(contents(target), "no program for this");
+    QFile::remove(shell.opened.first().toLocalFile());
+}
+
 TEST_P(AttachmentsPanelTest, HostileNamesAreWrittenInsideTheChosenFolder)
 {
     const char *names[] = {"../../escape.txt", "..\\..\\win.ini", "/etc/cron.d/job", "..", ""};
