@@ -111,8 +111,10 @@ void AttachmentsPanel::ShowNewAttachment(const QString &path, int id)
     AttachView->scrollToItem(entry);
 }
 
-QListWidgetItem *AttachmentsPanel::addEntry(const QString &caption, int id)
+QListWidgetItem *AttachmentsPanel::addEntry(const QString &name, int id)
 {
+    // Shown as it reads, not as bidirectional controls in it would turn it.
+    const QString caption = shownFileName(name);
     auto *entry = new Entry(caption);
     const int icon = FileIcons::instance().indexOf(caption);
     entry->setData(IdRole, id);

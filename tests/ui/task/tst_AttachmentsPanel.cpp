@@ -237,6 +237,34 @@ TEST_P(AttachmentsPanelTest, HostileNamesAreWrittenInsideTheChosenFolder)
     EXPECT_FALSE(QFileInfo::exists(QDir(temp).filePath("../escape.txt")));
 }
 
+TEST_P(AttachmentsPanelTest, BidirectionalControlsAreNeitherShownNorWritten)
+{
+    // Read with its controls at work, the name ends in "exe.pdf".
+    const QString spoofed = QString::fromUtf8("invoice\u202Efdp.exe");
+    stored(taskId, spoofed, "MZ");
+    panel->ShowAttachments(dm.OpenTaskAttachments(taskId));
+    EXPECT_EQ(captions(), QStringList{"invoicefdp.exe"});
+    EXPECT_EQ(panel->AttachView->item(0)->toolTip(), "invoicefdp.exe");
+
+    select("invoicefdp.exe");
+    panel->cmdOpenClick();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(QFileInfo(shell.opened.first().toLocalFile()).fileName(), "invoicefdp.exe");
+    QFile::remove(shell.opened.first().toLocalFile());
+    panel->SaveAttachment(panel->selectedId()); // cancelled: the proposal is what counts
+    EXPECT_EQ(QFileInfo(fileDialogs.startPaths.last()).fileName(), "invoicefdp.exe");
+
+    messages.answers = {false};
+    panel->RemoveAttachment();
+    EXPECT_EQ(messages.texts(), QStringList{"Delete the attachment \"invoicefdp.exe\"?"});
+
+    // Just attached, the same.
+    const QString path = file(QString::fromUtf8("report\u2067gpj.exe\u2069.txt"), "x");
+    fileDialogs.answers << path;
+    panel->AttachFile(taskId);
+    EXPECT_TRUE(captions().contains("reportgpj.exe.txt")) << captions().join('|').toStdString();
+}
+
 TEST_P(AttachmentsPanelTest, SaveWritesWhereTheUserChooses)
 {
     stored(taskId, "save-me.bin", QByteArray("\0\1\2 bytes", 9));
