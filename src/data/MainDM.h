@@ -170,6 +170,7 @@ public:
     // --- Members, managers and types (MainDMMembers.cpp) --------------------------
     void PeopleBeforePost();
     void PeopleBeforeDelete();
+    void ManagersBeforePost();
     void TablesAfterInsert(Dataset &dataset);
     void TablesAfterPost(Dataset &dataset);
     void TablesAfterCancel(Dataset &dataset);

@@ -11,6 +11,7 @@ void TdmMain::setupMembers()
     }
     People->beforePost = [this](Dataset &) { PeopleBeforePost(); };
     People->beforeDelete = [this](Dataset &) { PeopleBeforeDelete(); };
+    Managers->beforePost = [this](Dataset &) { ManagersBeforePost(); };
 }
 
 void TdmMain::PeopleBeforePost()
@@ -24,6 +25,27 @@ void TdmMain::PeopleBeforePost()
     // The assignments window uses these two as entries of its person list.
     if (name == QLatin1String("-UNASSIGNED-") || name == QLatin1String("-ALL-"))
         throw Abort();
+}
+
+void TdmMain::ManagersBeforePost()
+{
+    if (Managers->state() != Dataset::State::Insert)
+        return;
+    const QVariant project = Managers->fieldByName(QStringLiteral("PM_PROJECTID"))->value();
+    const QVariant person = Managers->fieldByName(QStringLiteral("PM_PERSONID"))->value();
+    // Asked of the table inside the save: a row another console added since
+    // the list was read counts too, and two adding at once add one.
+    if (m_connection.engine() == Engine::PostgreSQL)
+        m_command.execute(QStringLiteral("lock table MANAGERS in share row exclusive mode"));
+    if (m_command.selectValue(QStringLiteral("select count(*) from MANAGERS where PM_PROJECTID=:ProjectID and PM_PERSONID=:PersonID"),
+                              {project, person})
+            .toInt()
+        == 0)
+        return;
+    const QString name = People->lookup(QStringLiteral("PRN_ID"), person, QStringLiteral("PRN_NAME")).toString();
+    throw Abort([name] {
+        Messages::instance().warning(AppInfo::title(), QStringLiteral("\"%1\" already manages this project.").arg(name));
+    });
 }
 
 void TdmMain::PeopleBeforeDelete()

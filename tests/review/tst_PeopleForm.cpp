@@ -117,6 +117,9 @@ TEST_P(PeopleFormTest, ManagersAreAddedOnceAndRemovedWithoutAsking)
     EXPECT_EQ(managerRows(alpha), QStringList({"BOB", "CARL"})) << "BOB once";
     EXPECT_EQ(managers(w), QStringList({"BOB", "CARL"}));
     EXPECT_TRUE(managerRows(beta).isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{"\"BOB\" already manages this project."}) << "the second BOB, refused";
+    EXPECT_EQ(dm.Managers->state(), Dataset::State::Browse);
+    messages.clear();
 
     w.grdManagers->setCurrentIndex(w.grdManagers->model()->index(0, 0));
     const QString removed = w.grdManagers->model()->index(0, 0).data().toString();
@@ -126,6 +129,32 @@ TEST_P(PeopleFormTest, ManagersAreAddedOnceAndRemovedWithoutAsking)
     EXPECT_EQ(managers(w).size(), 1);
     EXPECT_FALSE(managerRows(alpha).contains(removed));
     EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {removed}), 1) << "the member stays";
+}
+
+TEST_P(PeopleFormTest, AManagerOfOtherProjectsIsAddedToThisOne)
+{
+    const int gamma = project("gamma");
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {beta, bob});
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {gamma, carl});
+    selectProject(alpha, {me});
+    TfrmPeople w(&dm);
+    showDialog(w);
+    selectMember(w, "BOB");
+    QTest::mouseClick(w.btnAddManager, Qt::LeftButton);
+    EXPECT_EQ(managerRows(alpha), QStringList({"ANNA", "BOB"}));
+    EXPECT_EQ(managers(w), QStringList({"ANNA", "BOB"}));
+    EXPECT_EQ(managerRows(beta), QStringList{"BOB"});
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+
+    // Added by another console since the list was read: said, and now listed.
+    selectMember(w, "CARL");
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {alpha, carl});
+    QTest::mouseClick(w.btnAddManager, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"\"CARL\" already manages this project."});
+    EXPECT_EQ(count("select count(*) from MANAGERS where PM_PROJECTID = :P and PM_PERSONID = :M", {alpha, carl}), 1);
+    EXPECT_EQ(managers(w), QStringList({"ANNA", "BOB", "CARL"}));
+    EXPECT_EQ(managerRows(gamma), QStringList{"CARL"});
+    EXPECT_EQ(dm.Managers->state(), Dataset::State::Browse);
 }
 
 TEST_P(PeopleFormTest, AManagerOfAMemberDeletedElsewhereIsNotLeftHalfAdded)

@@ -215,18 +215,21 @@ void TfrmPeople::cmdAddManagerExecute()
     const QVariant personId = people->fieldByName(QStringLiteral("PRN_ID"))->value();
     if (!personId.isValid())
         return;
-    // Already a manager of this project: nothing to do.
-    if (managers->lookup(QStringLiteral("PM_PERSONID"), personId, QStringLiteral("PM_PERSONID")).isValid())
-        return;
+    // The rules refuse, and say so, a member who already manages this project.
     const bool ok = DataSource::attempt([&] {
         managers->append();
         managers->fieldByName(QStringLiteral("PM_PERSONID"))->setValue(personId);
         managers->fieldByName(QStringLiteral("PM_PROJECTID"))->setValue(m_dm->ProjectID());
         managers->post();
     });
-    // A member deleted by another console meanwhile cannot be added; no row is left behind.
-    if (!ok && managers->isEditing())
-        DataSource::attempt([&] { managers->cancel(); });
+    // Refused, for instance for a member deleted by another console meanwhile:
+    // no row is left behind, and the list shows what is stored now.
+    if (!ok)
+        DataSource::attempt([&] {
+            if (managers->isEditing())
+                managers->cancel();
+            managers->requery();
+        });
 }
 
 void TfrmPeople::cmdRemoveManagerExecute()
