@@ -25,6 +25,38 @@ void TdmMain::PeopleBeforePost()
     // The assignments window uses these two as entries of its person list.
     if (name == QLatin1String("-UNASSIGNED-") || name == QLatin1String("-ALL-"))
         throw Abort();
+    checkNameIsFree(nameField);
+}
+
+void TdmMain::checkNameIsFree(Field *nameField)
+{
+    // A login matches a name in any case, so two such names would be one
+    // login. Asked of the table inside the save, so a member another console
+    // added since the list was read counts too; PostgreSQL's lock keeps two
+    // consoles from adding the same name at once.
+    const QString name = nameField->asString();
+    const bool isNew = People->state() == Dataset::State::Insert;
+    const QVariant self = People->fieldByName(QStringLiteral("PRN_ID"))->value();
+    if (m_connection.engine() == Engine::PostgreSQL)
+        m_command.execute(QStringLiteral("lock table PERSONS in share row exclusive mode"));
+    ResultSet rs = m_command.open(QStringLiteral("select PRN_ID, PRN_NAME from PERSONS"));
+    QString taken;
+    while (rs.next() && taken.isNull())
+        if ((isNew || rs.value(0).toInt() != self.toInt()) && MemberName(rs.value(1).toString()) == name)
+            taken = rs.value(1).toString();
+    if (taken.isNull())
+        return;
+    const QString stored = nameField->oldValue().toString();
+    if (!isNew && MemberName(stored) == name) {
+        // Not renamed: a database may hold names that differ in case only,
+        // each its own login; it keeps its name as stored.
+        nameField->setValue(stored);
+        return;
+    }
+    throw Abort([taken] {
+        Messages::instance().warning(AppInfo::title(),
+                                     QStringLiteral("\"%1\" is already a member. Please choose another name.").arg(taken));
+    });
 }
 
 void TdmMain::ManagersBeforePost()

@@ -181,26 +181,34 @@ TEST_P(PeopleFormTest, MembersAreAddedInUpperCaseAndRefusedNamesAreExplained)
         const char *typed;
         bool saved;
         const char *says; // the start of the warning, when refused
+        const char *title = "Velmora - Members";
+        const char *pasted = nullptr; // put into the field after typing, as another program's paste can
     } cases[] = {
         {"dora", true, nullptr},
         {"   ", false, "A member needs a name."},
+        {"x", false, "A member needs a name.", "Velmora - Members", "\x01\x7f"}, // nothing to see
         {"-all-", false, "\"-ALL-\" is reserved"},
         {"-unassigned-", false, "\"-UNASSIGNED-\" is reserved"},
+        {"Bob", false, "\"BOB\" is already a member.", "Velmora"}, // said by the member rules
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         messages.clear();
+        const int members = count("select count(*) from PERSONS");
         insertMember(w, c.typed);
+        if (c.pasted)
+            dm.People->fieldByName("PRN_NAME")->setValue(QString::fromLatin1(c.pasted));
         QTest::mouseClick(w.Navigator->button(DbNavigator::Post), Qt::LeftButton);
-        EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {QString(c.typed).toUpper()}),
-                  c.saved ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from PERSONS"), members + (c.saved ? 1 : 0));
+        if (c.saved)
+            EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {QString(c.typed).toUpper()}), 1);
         if (c.saved) {
             EXPECT_TRUE(messages.shown.isEmpty());
             EXPECT_EQ(dm.People->state(), Dataset::State::Browse);
         } else {
             ASSERT_EQ(messages.shown.size(), 1);
             EXPECT_EQ(messages.shown[0].kind, "warning");
-            EXPECT_EQ(messages.shown[0].title, "Velmora - Members");
+            EXPECT_EQ(messages.shown[0].title, c.title);
             EXPECT_TRUE(messages.shown[0].text.startsWith(c.says)) << messages.last().toStdString();
             EXPECT_EQ(dm.People->state(), Dataset::State::Insert) << "kept for correction";
             typeKey(Qt::Key_Escape);
