@@ -46,7 +46,8 @@ void TdmMain::DataModuleCreate()
     m_includeCompleted = ReadShowCompleted();
     m_typeFilter.clear();
 
-    Projects->setSql(QStringLiteral("select * from PROJECTS"));
+    // In the order they were made, as groups and parts: PostgreSQL would move a renamed row to the end.
+    Projects->setSql(QStringLiteral("select * from PROJECTS order by PRJ_ID"));
     Projects->defineField(QStringLiteral("PRJ_ID"))->readOnly = true;
     Projects->defineField(QStringLiteral("PRJ_NAME"));
 
