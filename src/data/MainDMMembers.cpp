@@ -36,6 +36,9 @@ void TdmMain::checkNameIsFree(Field *nameField)
     // consoles from adding the same name at once.
     const QString name = nameField->asString();
     const bool isNew = People->state() == Dataset::State::Insert;
+    const QString stored = nameField->oldValue().toString();
+    if (!isNew && name == stored)
+        return; // the name stays as it is
     const QVariant self = People->fieldByName(QStringLiteral("PRN_ID"))->value();
     if (m_connection.engine() == Engine::PostgreSQL)
         m_command.execute(QStringLiteral("lock table PERSONS in share row exclusive mode"));
@@ -46,7 +49,6 @@ void TdmMain::checkNameIsFree(Field *nameField)
             taken = rs.value(1).toString();
     if (taken.isNull())
         return;
-    const QString stored = nameField->oldValue().toString();
     if (!isNew && MemberName(stored) == name) {
         // Not renamed: a database may hold names that differ in case only,
         // each its own login; it keeps its name as stored.
