@@ -46,7 +46,8 @@ void TdmMain::DataModuleCreate()
     m_includeCompleted = ReadShowCompleted();
     m_typeFilter.clear();
 
-    Projects->setSql(QStringLiteral("select * from PROJECTS"));
+    // In the order they were made, as groups and parts: PostgreSQL would move a renamed row to the end.
+    Projects->setSql(QStringLiteral("select * from PROJECTS order by PRJ_ID"));
     Projects->defineField(QStringLiteral("PRJ_ID"))->readOnly = true;
     Projects->defineField(QStringLiteral("PRJ_NAME"))->displayLabel = QStringLiteral("Name");
 
@@ -125,7 +126,16 @@ void TdmMain::Disconnect()
 
 QString TdmMain::MemberName(const QString &name)
 {
-    return name.trimmed().toUpper();
+    // Control and format characters at either end are as invisible as blanks.
+    const auto invisible = [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    };
+    qsizetype from = 0, to = name.size();
+    while (from < to && invisible(name.at(from)))
+        ++from;
+    while (to > from && invisible(name.at(to - 1)))
+        --to;
+    return name.mid(from, to - from).toUpper();
 }
 
 bool TdmMain::Connect(const QString &connectionString, const QString &userName, const QString &password)

@@ -170,6 +170,7 @@ public:
     // --- Members, managers and types (MainDMMembers.cpp) --------------------------
     void PeopleBeforePost();
     void PeopleBeforeDelete();
+    void ManagersBeforePost();
     void TablesAfterInsert(Dataset &dataset);
     void TablesAfterPost(Dataset &dataset);
     void TablesAfterCancel(Dataset &dataset);
@@ -263,6 +264,8 @@ private:
     // A count of rows referring to something; nothing when the count failed.
     std::optional<int> referenceCount(const QString &sql, int id);
     std::optional<int> bookingsOfPerson(int personId);
+    // Refuses, with a message, a new or renamed member whose name another has in any case.
+    void checkNameIsFree(Field *nameField);
     void refreshTotals();
     bool checkVersion();
     bool findCurrentUser();

@@ -7,6 +7,12 @@ namespace {
 const QString NeutralName = QStringLiteral("attachment");
 constexpr int MaxBytes = 255; // the longest name most file systems take, in UTF-8
 
+bool bidiControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 bool refused(QChar c)
 {
     // Refused on Windows file systems too, where a copy may well be saved.
@@ -36,7 +42,7 @@ QString safeFileName(const QString &storedName)
     const int cut = int(qMax(qMax(storedName.lastIndexOf(QLatin1Char('/')), storedName.lastIndexOf(QLatin1Char('\\'))),
                              storedName.lastIndexOf(QLatin1Char(':'))));
     QString name;
-    for (const QChar c : storedName.mid(cut + 1))
+    for (const QChar c : shownFileName(storedName.mid(cut + 1)))
         name += refused(c) ? QLatin1Char('_') : c;
 
     // Windows drops trailing dots and blanks; "." and ".." name folders.
@@ -51,4 +57,11 @@ QString safeFileName(const QString &storedName)
     if (device.match(name).hasMatch())
         name.prepend(QLatin1Char('_'));
     return shortened(name);
+}
+
+QString shownFileName(const QString &storedName)
+{
+    QString shown = storedName;
+    shown.removeIf(bidiControl);
+    return shown;
 }

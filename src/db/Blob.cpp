@@ -27,13 +27,89 @@ QString deviceName(const QIODevice &device, const QString &otherwise)
     return otherwise;
 }
 
-QByteArray readPiece(QIODevice &source, qint64 size)
+QString sourceName(const QIODevice &source)
 {
-    QByteArray piece = source.read(size);
-    if (piece.isNull() && !source.atEnd())
-        throw DbError(QStringLiteral("%1 cannot be read: %2").arg(deviceName(source, QStringLiteral("The source")), source.errorString()));
-    return piece;
+    return deviceName(source, QStringLiteral("The source"));
 }
+
+// Reads a source to the end of its data, whatever its size says, counting
+// against the limit as it goes: it never takes more than limit + 1 bytes, so
+// an endless pipe costs no more memory than the largest value allowed.
+class SourceReader
+{
+public:
+    SourceReader(QIODevice &source, qint64 limit) : m_source(source), m_limit(limit) {}
+
+    // Up to `size` bytes into `into`, fewer only at the end of the data.
+    qint64 read(char *into, qint64 size)
+    {
+        size = qMin(size, m_limit + 1 - m_total);
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = m_source.read(into + got, size - got);
+            if (n < 0 && failed())
+                throw DbError(QStringLiteral("%1 cannot be read: %2").arg(sourceName(m_source), m_source.errorString()));
+            if (n <= 0)
+                break; // the end of the data
+            got += n;
+        }
+        m_total += got;
+        if (m_total > m_limit)
+            throw DbError(tooLarge(sourceName(m_source), m_limit));
+        return got;
+    }
+
+    // The next piece; empty at the end of the data.
+    QByteArray piece()
+    {
+        QByteArray bytes(kPiece, Qt::Uninitialized);
+        bytes.truncate(read(bytes.data(), kPiece));
+        return bytes;
+    }
+
+    // Everything, in one buffer grown as the data comes; a regular file fills
+    // the first one exactly, its last spare byte finding the end.
+    QByteArray whole()
+    {
+        const qint64 known = m_source.isSequential() ? 0 : m_source.size() - m_source.pos();
+        QByteArray bytes(qMin(m_limit + 1, known > 0 ? known + 1 : kPiece), Qt::Uninitialized);
+        qint64 used = 0;
+        for (;;) {
+            if (used == bytes.size())
+                bytes.resize(qMin(m_limit + 1, 2 * bytes.size()));
+            const qint64 got = read(bytes.data() + used, bytes.size() - used);
+            if (got == 0)
+                break;
+            used += got;
+        }
+        bytes.truncate(used);
+        bytes.squeeze();
+        return bytes;
+    }
+
+    // Nothing read from a source whose size says it holds something: storing
+    // an empty value would lose the file unseen.
+    void finish() const
+    {
+        if (m_total == 0 && !m_source.isSequential() && m_source.size() > 0)
+            throw DbError(QStringLiteral("%1 yielded no data although its size is %2 bytes; nothing was stored.")
+                              .arg(sourceName(m_source))
+                              .arg(m_source.size()));
+    }
+
+private:
+    bool failed() const
+    {
+        // A file answers -1 only when reading failed; a closed pipe or socket at its end.
+        if (const auto *file = qobject_cast<const QFileDevice *>(&m_source))
+            return file->error() != QFileDevice::NoError;
+        return !m_source.isSequential();
+    }
+
+    QIODevice &m_source;
+    const qint64 m_limit;
+    qint64 m_total = 0;
+};
 
 void write(QIODevice &target, const QByteArray &bytes)
 {
@@ -60,29 +136,34 @@ bool mayUseScratchTable(Command &cmd)
 
 qint64 maxSize(const Connection &connection)
 {
-    // SQLite's default limit on a value (SQLITE_MAX_LENGTH); PostgreSQL's on a
-    // field is 1 GiB including its header, kept a little lower for the pieces'
-    // join on the server.
-    return connection.engine() == Engine::PostgreSQL ? qint64(1000) * 1024 * 1024 : qint64(1000000000);
+    // PostgreSQL's limit on a field is 1 GiB including its header, kept a
+    // little lower for the pieces' join on the server.
+    return connection.engine() == Engine::PostgreSQL ? qint64(1000) * 1024 * 1024 : kSQLiteMaxSize;
+}
+
+QString tooLarge(const QString &what, qint64 limit)
+{
+    return QStringLiteral("%1 is too large: the database can store at most %2 bytes (%3 MB) in one value.")
+        .arg(what)
+        .arg(limit)
+        .arg(limit / (1024 * 1024));
 }
 
 void store(Connection &connection, const QString &table, const QString &column, const QString &keyColumn,
-           const QVariant &key, QIODevice &source)
+           const QVariant &key, QIODevice &source, qint64 limit)
 {
-    const qint64 limit = maxSize(connection);
+    if (limit < 0)
+        limit = maxSize(connection);
     if (!source.isSequential() && source.size() > limit)
-        throw DbError(QStringLiteral("%1 is %2 bytes; the database can store at most %3 bytes (%4 MB) in one value.")
-                          .arg(deviceName(source, QStringLiteral("The source")))
-                          .arg(source.size())
-                          .arg(limit)
-                          .arg(limit / (1024 * 1024)));
+        throw DbError(tooLarge(sourceName(source), limit));
+    SourceReader reader(source, limit);
     Command cmd(connection);
     Transaction tx(connection);
     int changed = 0;
     if (connection.engine() == Engine::PostgreSQL && !mayUseScratchTable(cmd)) {
         changed = cmd.execute(QStringLiteral("update %1 set %2 = ''::bytea where %3 = :Key").arg(table, column, keyColumn), {key});
-        while (changed > 0 && !source.atEnd()) {
-            const QByteArray piece = readPiece(source, kPiece);
+        while (changed > 0) {
+            const QByteArray piece = reader.piece();
             if (piece.isEmpty())
                 break;
             cmd.execute(QStringLiteral("update %1 set %2 = %2 || :Piece where %3 = :Key").arg(table, column, keyColumn),
@@ -91,8 +172,8 @@ void store(Connection &connection, const QString &table, const QString &column, 
     } else if (connection.engine() == Engine::PostgreSQL) {
         // Pieces go to a scratch table and are joined on the server in one pass.
         cmd.execute(QStringLiteral("create temporary table velmora_pieces (seq integer, piece bytea) on commit drop"));
-        for (int seq = 0; !source.atEnd(); ++seq) {
-            const QByteArray piece = readPiece(source, kPiece);
+        for (int seq = 0;; ++seq) {
+            const QByteArray piece = reader.piece();
             if (piece.isEmpty())
                 break;
             cmd.execute(QStringLiteral("insert into velmora_pieces (seq, piece) values (:Seq, :Piece)"), {seq, piece});
@@ -103,9 +184,7 @@ void store(Connection &connection, const QString &table, const QString &column, 
                               {key});
         cmd.execute(QStringLiteral("drop table velmora_pieces"));
     } else {
-        QByteArray bytes = source.readAll();
-        if (source.isReadable() && !source.atEnd())
-            throw DbError(QStringLiteral("%1 cannot be read: %2").arg(deviceName(source, QStringLiteral("The source")), source.errorString()));
+        QByteArray bytes = reader.whole();
         if (bytes.isNull())
             bytes = QByteArray("", 0); // empty contents, not none
         changed = cmd.execute(QStringLiteral("update %1 set %2 = :Bytes where %3 = :Key").arg(table, column, keyColumn),
@@ -113,6 +192,7 @@ void store(Connection &connection, const QString &table, const QString &column, 
     }
     if (changed == 0)
         throw DbError(QStringLiteral("The row to store the contents in no longer exists."));
+    reader.finish();
     tx.commit();
 }
 

@@ -1,5 +1,7 @@
 #include "db/EngineFailure.h"
 
+#include "db/Blob.h"
+
 #include <QSqlError>
 
 namespace EngineFailure {
@@ -116,6 +118,8 @@ Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseTex
             return Kind::NotADatabase;
         case 10: // IOERR
             return Kind::IoError;
+        case 18: // TOOBIG
+            return Kind::TooBig;
         case 19: // CONSTRAINT
             return databaseText.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive) ? Kind::Reference
                                                                                             : Kind::None;
@@ -161,6 +165,8 @@ QString plainWords(Engine engine, const QSqlError &error, const QString &stateme
         return QStringLiteral("The database file could not be read or written (a disk or network failure).");
     case Kind::Reference:
         return reference(statement);
+    case Kind::TooBig:
+        return Blob::tooLarge(QStringLiteral("The value"), Blob::kSQLiteMaxSize);
     case Kind::Permission:
     case Kind::None:
         break;

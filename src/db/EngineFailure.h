@@ -15,7 +15,7 @@ namespace EngineFailure {
 QString plainWords(Engine engine, const QSqlError &error, const QString &statement);
 
 // What kind of refusal an engine's error code stands for.
-enum class Kind { None, Busy, ReadOnly, Full, Damaged, NotADatabase, IoError, Reference, Permission };
+enum class Kind { None, Busy, ReadOnly, Full, Damaged, NotADatabase, IoError, Reference, Permission, TooBig };
 Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseText);
 
 // Plain words for a server login that failed (no answer within the timeout,

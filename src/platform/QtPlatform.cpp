@@ -5,8 +5,10 @@
 #include "platform/QtFontDialog.h"
 #include "platform/QtHelp.h"
 #include "platform/QtMessages.h"
+#include "platform/XdgOpen.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 
 QString QtFileDialogs::openFileName(QWidget *owner, const QString &caption, const QString &startPath,
@@ -23,6 +25,11 @@ QString QtFileDialogs::saveFileName(QWidget *owner, const QString &caption, cons
 
 bool QtShell::openUrl(const QUrl &url)
 {
+    // A sandbox opens through its portal, which Qt asks itself.
+    const bool sandboxed = QFile::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
+    if (url.isLocalFile() && !sandboxed)
+        if (const std::optional<bool> opened = XdgOpen().open(url))
+            return *opened;
     return QDesktopServices::openUrl(url);
 }
 

@@ -9,6 +9,7 @@ class Shell
 {
 public:
     virtual ~Shell() = default;
+    // False when nothing took it, as a file whose type has no program.
     virtual bool openUrl(const QUrl &url) = 0;
 
     static Shell &instance();

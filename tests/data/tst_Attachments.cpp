@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <thread>
+
 
 namespace {
 
@@ -273,6 +277,39 @@ TEST_P(AttachmentsTest, ARoleThatMayNotCreateTemporaryTablesStillAttachesFiles)
         ASSERT_TRUE(dm.SaveAttachmentToFile(copy, id)) << messages.last().toStdString();
         EXPECT_TRUE(read(copy) == contents);
     }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_P(AttachmentsTest, APipeAndAKernelFileAreStoredWhole)
+{
+    // A pipe has no size; its writer runs beside the program, as a shell's would.
+    QByteArray piped(9 * 1024 * 1024 + 5, Qt::Uninitialized); // past two of PostgreSQL's pieces
+    for (int i = 0; i < piped.size(); ++i)
+        piped[i] = char(i * 13 % 253);
+    const QString fifo = QDir(db().folder()).filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A reader that stops early fails the writer's write rather than the test program.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        QFile out(fifo);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(piped);
+    });
+    const int fromPipe = dm.AddAttachment(fifo, taskId);
+    writer.join();
+    std::signal(SIGPIPE, previous);
+    ASSERT_GT(fromPipe, 0) << messages.last().toStdString();
+    const QString copy = QDir(db().folder()).filePath("pipe-copy");
+    ASSERT_TRUE(dm.SaveAttachmentToFile(copy, fromPipe));
+    EXPECT_TRUE(read(copy) == piped) << "stored " << QFileInfo(copy).size() << " bytes";
+
+    // Its size reads as 0 until it is read.
+    ASSERT_EQ(QFileInfo("/proc/self/status").size(), 0);
+    const int fromProc = dm.AddAttachment("/proc/self/status", taskId);
+    ASSERT_GT(fromProc, 0) << messages.last().toStdString();
+    EXPECT_EQ(value("select ATM_ORGFILE from ATTACHMENTS where ATM_ID = :ID", {fromProc}).toString(), "status");
+    ASSERT_TRUE(dm.SaveAttachmentToFile(copy, fromProc));
+    EXPECT_TRUE(read(copy).startsWith("Name:")) << read(copy).left(40).toStdString();
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

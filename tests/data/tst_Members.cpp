@@ -35,6 +35,9 @@ TEST_P(MembersTest, NamesAreUpperCasedAndBlankOrReservedOnesRefused)
         {"-unassigned-", "-UNASSIGNED-", false},
         {"-All-", "-ALL-", false},
         {"-all- team", "-ALL- TEAM", true},
+        // Nothing to see: control and format characters only.
+        {QString::fromUtf8("\x01\x02"), "", false},
+        {QString::fromUtf8(" \x7f\t\u200b\u202e "), "", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -48,6 +51,68 @@ TEST_P(MembersTest, NamesAreUpperCasedAndBlankOrReservedOnesRefused)
     }
     EXPECT_TRUE(messages.shown.isEmpty()) << "refused without a message";
     EXPECT_EQ(count("select count(*) from PERSONS"), 5);
+}
+
+TEST_P(MembersTest, ANameAnotherMemberHasInAnyCaseIsRefusedWithAMessage)
+{
+    person("BOB");
+    person("Zoë"); // stored by another tool as typed
+    // Since the list was read, another console added her.
+    const int dora = person("DORA");
+    Q_UNUSED(dora);
+    const struct
+    {
+        const char *typed;
+        const char *taken; // as the other member's name is stored
+    } cases[] = {{"bob", "BOB"}, {" Bob ", "BOB"}, {"ZOË", "Zoë"}, {"dora", "DORA"}, {"anna", "ANNA"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        EXPECT_FALSE(addMember(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("\"%1\" is already a member. Please choose another name.").arg(QString::fromUtf8(c.taken))});
+        EXPECT_EQ(dm.People->state(), Dataset::State::Insert) << "kept for correction";
+        dm.People->cancel();
+    }
+    EXPECT_EQ(count("select count(*) from PERSONS"), 4);
+
+    // Renamed into another's name: refused the same way.
+    dm.People->requery();
+    ASSERT_TRUE(dm.People->locate("PRN_NAME", "DORA"));
+    dm.People->edit();
+    dm.People->fieldByName("PRN_NAME")->setValue("Bob");
+    messages.clear();
+    EXPECT_THROW(dm.People->post(), Abort);
+    EXPECT_EQ(messages.texts(), QStringList{"\"BOB\" is already a member. Please choose another name."});
+    dm.People->cancel();
+    EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = 'DORA'"), 1);
+}
+
+TEST_P(MembersTest, NamesThatDifferInCaseOnlyFromBeforeStayAsTheyAre)
+{
+    // Another tool stored both; each logs in under the name as stored.
+    const int lower = person("bob", "old@example.org"), upper = person("BOB");
+    dm.People->requery();
+    ASSERT_TRUE(dm.People->locate("PRN_ID", lower));
+    dm.People->edit();
+    dm.People->fieldByName("PRN_MAIL")->setValue("bob@example.org");
+    EXPECT_NO_THROW(dm.People->post());
+    EXPECT_EQ(value("select PRN_NAME from PERSONS where PRN_ID = :ID", {lower}).toString(), "bob")
+        << "not turned into the other's name";
+    EXPECT_EQ(value("select PRN_MAIL from PERSONS where PRN_ID = :ID", {lower}).toString(), "bob@example.org");
+
+    // Its own name in other capitals is no rename either; the other keeps his.
+    ASSERT_TRUE(dm.People->locate("PRN_ID", upper));
+    dm.People->edit();
+    dm.People->fieldByName("PRN_NAME")->setValue("Bob");
+    EXPECT_NO_THROW(dm.People->post());
+    EXPECT_EQ(value("select PRN_NAME from PERSONS where PRN_ID = :ID", {upper}).toString(), "BOB");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+
+    dm.Disconnect();
+    for (const auto &[login, id] : {std::pair{"bob", lower}, std::pair{"BOB", upper}}) {
+        ASSERT_TRUE(dm.Connect(cs(), login, ""));
+        EXPECT_EQ(dm.UserID(), id) << login;
+    }
 }
 
 TEST_P(MembersTest, ANewRowIsShownWithItsIdentityInItsPlaceAfterSaving)

@@ -41,6 +41,23 @@ TEST_P(StructureTest, OpenProjectsListsEveryProjectAndForgetsTheSelection)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_P(StructureTest, ProjectsAreListedInTheOrderTheyWereMadeAlsoAfterARename)
+{
+    for (const char *name : {"CHARLIE", "ALPHA", "BRAVO", "DELTA"})
+        project(name);
+    dm.OpenProjects();
+    ASSERT_TRUE(dm.RenameProject(value("select PRJ_ID from PROJECTS where PRJ_NAME = 'ALPHA'").toInt(), "ALPHA 2"));
+    Dataset *projects = dm.OpenProjects();
+    QStringList names;
+    QList<int> ids;
+    for (projects->first(); !projects->eof(); projects->next()) {
+        names << projects->fieldByName("PRJ_NAME")->asString();
+        ids << projects->fieldByName("PRJ_ID")->asInteger();
+    }
+    EXPECT_EQ(names, QStringList({"CHARLIE", "ALPHA 2", "BRAVO", "DELTA"}));
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+}
+
 TEST_P(StructureTest, ListingsFollowTheTreeAndSelectingAProjectNarrowsItsManagers)
 {
     const int a = project("A"), b = project("B");

@@ -117,6 +117,9 @@ TEST_P(PeopleFormTest, ManagersAreAddedOnceAndRemovedWithoutAsking)
     EXPECT_EQ(managerRows(alpha), QStringList({"BOB", "CARL"})) << "BOB once";
     EXPECT_EQ(managers(w), QStringList({"BOB", "CARL"}));
     EXPECT_TRUE(managerRows(beta).isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{"\"BOB\" already manages this project."}) << "the second BOB, refused";
+    EXPECT_EQ(dm.Managers->state(), Dataset::State::Browse);
+    messages.clear();
 
     w.grdManagers->setCurrentIndex(w.grdManagers->model()->index(0, 0));
     const QString removed = w.grdManagers->model()->index(0, 0).data().toString();
@@ -126,6 +129,32 @@ TEST_P(PeopleFormTest, ManagersAreAddedOnceAndRemovedWithoutAsking)
     EXPECT_EQ(managers(w).size(), 1);
     EXPECT_FALSE(managerRows(alpha).contains(removed));
     EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {removed}), 1) << "the member stays";
+}
+
+TEST_P(PeopleFormTest, AManagerOfOtherProjectsIsAddedToThisOne)
+{
+    const int gamma = project("gamma");
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {beta, bob});
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {gamma, carl});
+    selectProject(alpha, {me});
+    TfrmPeople w(&dm);
+    showDialog(w);
+    selectMember(w, "BOB");
+    QTest::mouseClick(w.btnAddManager, Qt::LeftButton);
+    EXPECT_EQ(managerRows(alpha), QStringList({"ANNA", "BOB"}));
+    EXPECT_EQ(managers(w), QStringList({"ANNA", "BOB"}));
+    EXPECT_EQ(managerRows(beta), QStringList{"BOB"});
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+
+    // Added by another console since the list was read: said, and now listed.
+    selectMember(w, "CARL");
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {alpha, carl});
+    QTest::mouseClick(w.btnAddManager, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{"\"CARL\" already manages this project."});
+    EXPECT_EQ(count("select count(*) from MANAGERS where PM_PROJECTID = :P and PM_PERSONID = :M", {alpha, carl}), 1);
+    EXPECT_EQ(managers(w), QStringList({"ANNA", "BOB", "CARL"}));
+    EXPECT_EQ(managerRows(gamma), QStringList{"CARL"});
+    EXPECT_EQ(dm.Managers->state(), Dataset::State::Browse);
 }
 
 TEST_P(PeopleFormTest, AManagerOfAMemberDeletedElsewhereIsNotLeftHalfAdded)
@@ -152,26 +181,34 @@ TEST_P(PeopleFormTest, MembersAreAddedInUpperCaseAndRefusedNamesAreExplained)
         const char *typed;
         bool saved;
         const char *says; // the start of the warning, when refused
+        const char *title = "Velmora - Members";
+        const char *pasted = nullptr; // put into the field after typing, as another program's paste can
     } cases[] = {
         {"dora", true, nullptr},
         {"   ", false, "A member needs a name."},
+        {"x", false, "A member needs a name.", "Velmora - Members", "\x01\x7f"}, // nothing to see
         {"-all-", false, "\"-ALL-\" is reserved"},
         {"-unassigned-", false, "\"-UNASSIGNED-\" is reserved"},
+        {"Bob", false, "\"BOB\" is already a member.", "Velmora"}, // said by the member rules
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         messages.clear();
+        const int members = count("select count(*) from PERSONS");
         insertMember(w, c.typed);
+        if (c.pasted)
+            dm.People->fieldByName("PRN_NAME")->setValue(QString::fromLatin1(c.pasted));
         QTest::mouseClick(w.Navigator->button(DbNavigator::Post), Qt::LeftButton);
-        EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {QString(c.typed).toUpper()}),
-                  c.saved ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from PERSONS"), members + (c.saved ? 1 : 0));
+        if (c.saved)
+            EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {QString(c.typed).toUpper()}), 1);
         if (c.saved) {
             EXPECT_TRUE(messages.shown.isEmpty());
             EXPECT_EQ(dm.People->state(), Dataset::State::Browse);
         } else {
             ASSERT_EQ(messages.shown.size(), 1);
             EXPECT_EQ(messages.shown[0].kind, "warning");
-            EXPECT_EQ(messages.shown[0].title, "Velmora - Members");
+            EXPECT_EQ(messages.shown[0].title, c.title);
             EXPECT_TRUE(messages.shown[0].text.startsWith(c.says)) << messages.last().toStdString();
             EXPECT_EQ(dm.People->state(), Dataset::State::Insert) << "kept for correction";
             typeKey(Qt::Key_Escape);

@@ -89,10 +89,11 @@ public:
     bool openUrl(const QUrl &url) override
     {
         opened << url;
-        return true;
+        return answer;
     }
 
     QList<QUrl> opened;
+    bool answer = true; // false: the desktop has no program for it
 };
 
 class ScriptedHelp : public Help

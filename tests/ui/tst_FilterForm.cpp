@@ -90,6 +90,24 @@ TEST_P(FilterFormTest, OpensWithTheDataModulesSettingsAndTheDesignedControls)
     EXPECT_EQ(bare.CheckList->count(), 0);
 }
 
+TEST_P(FilterFormTest, ThePickersShowTheYearInFourDigitsInEveryLocale)
+{
+    const QLocale before;
+    for (const char *name : {"en_US", "de_DE", "en_GB", "ja_JP", "C"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        TfrmFilter f(&dm, form.get());
+        for (QDateEdit *picker : {f.dpFromDate, f.dpToDate}) {
+            pick(picker, QDate(2031, 7, 9));
+            EXPECT_TRUE(picker->text().contains("2031")) << picker->text().toStdString();
+            // Read back, the date is the same, not one of another century.
+            EXPECT_EQ(QLocale().toDate(picker->text(), picker->displayFormat()), QDate(2031, 7, 9))
+                << picker->displayFormat().toStdString();
+        }
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_P(FilterFormTest, ThePickerTheUserDidNotTouchFollows)
 {
     TfrmFilter f(&dm, form.get());

@@ -3,6 +3,7 @@
 #include "data/MainDM.h"
 #include "platform/Help.h"
 #include "ui/main/HelpContext.h"
+#include "ui/widgets/DateFormat.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,7 +21,7 @@ QDateEdit *makePicker(QWidget *parent, const char *name)
     auto *picker = new QDateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    picker->setDisplayFormat(shortDateFormat());
     picker->setDateRange(TfrmFilter::firstDay(), TfrmFilter::lastDay());
     return picker;
 }

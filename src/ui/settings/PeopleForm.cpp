@@ -20,19 +20,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-namespace {
-QString trimmedName(const QVariant &value)
-{
-    QString name = value.toString();
-    int from = 0, to = name.size();
-    while (from < to && name.at(from) <= QLatin1Char(' '))
-        ++from;
-    while (to > from && name.at(to - 1) <= QLatin1Char(' '))
-        --to;
-    return name.mid(from, to - from);
-}
-} // namespace
-
 TfrmPeople::TfrmPeople(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmPeople"));
@@ -140,15 +127,21 @@ TfrmPeople::TfrmPeople(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     grdManagers->setFixedWidth(qMax(px(121), btnRemoveManager->sizeHint().width() + buttons->spacing()
                                                   + btnAddManager->sizeHint().width()));
 
-    // The rules refuse a blank or reserved name without a word: say why here.
+    // The rules refuse a blank or reserved name without a word: say why here,
+    // once the save is undone, so no lock is held while the user reads it.
     m_rulesBeforePost = dm->People->beforePost;
     dm->People->beforePost = [this](Dataset &d) {
         try {
             if (m_rulesBeforePost)
                 m_rulesBeforePost(d);
-        } catch (const Abort &) {
-            explainRefusal();
-            throw;
+        } catch (Abort &refusal) {
+            std::function<void()> said = std::move(refusal.afterUndo);
+            throw Abort([this, said] {
+                if (said)
+                    said();
+                else
+                    explainRefusal();
+            });
         }
     };
     connect(qApp, &QApplication::focusChanged, this, &TfrmPeople::dropUntouchedRow);
@@ -167,7 +160,7 @@ TfrmPeople::~TfrmPeople()
 
 void TfrmPeople::explainRefusal()
 {
-    const QString name = trimmedName(m_dm->People->fieldByName(QStringLiteral("PRN_NAME"))->value());
+    const QString name = TdmMain::MemberName(m_dm->People->fieldByName(QStringLiteral("PRN_NAME"))->asString());
     QString text;
     if (name.isEmpty())
         text = QStringLiteral("A member needs a name. Type one, or press Esc to drop the row.");
@@ -215,18 +208,21 @@ void TfrmPeople::cmdAddManagerExecute()
     const QVariant personId = people->fieldByName(QStringLiteral("PRN_ID"))->value();
     if (!personId.isValid())
         return;
-    // Already a manager of this project: nothing to do.
-    if (managers->lookup(QStringLiteral("PM_PERSONID"), personId, QStringLiteral("PM_PERSONID")).isValid())
-        return;
+    // The rules refuse, and say so, a member who already manages this project.
     const bool ok = DataSource::attempt([&] {
         managers->append();
         managers->fieldByName(QStringLiteral("PM_PERSONID"))->setValue(personId);
         managers->fieldByName(QStringLiteral("PM_PROJECTID"))->setValue(m_dm->ProjectID());
         managers->post();
     });
-    // A member deleted by another console meanwhile cannot be added; no row is left behind.
-    if (!ok && managers->isEditing())
-        DataSource::attempt([&] { managers->cancel(); });
+    // Refused, for instance for a member deleted by another console meanwhile:
+    // no row is left behind, and the list shows what is stored now.
+    if (!ok)
+        DataSource::attempt([&] {
+            if (managers->isEditing())
+                managers->cancel();
+            managers->requery();
+        });
 }
 
 void TfrmPeople::cmdRemoveManagerExecute()
@@ -262,7 +258,7 @@ void TfrmPeople::done(int result)
     if (people->isEditing()) {
         grdPeople->commitEditor();
         const bool blankNew = people->state() == Dataset::State::Insert
-                              && trimmedName(people->fieldByName(QStringLiteral("PRN_NAME"))->value()).isEmpty()
+                              && TdmMain::MemberName(people->fieldByName(QStringLiteral("PRN_NAME"))->asString()).isEmpty()
                               && !people->fieldByName(QStringLiteral("PRN_MAIL"))->value().isValid();
         if (blankNew)
             DataSource::attempt([people] { people->cancel(); });

@@ -111,8 +111,10 @@ void AttachmentsPanel::ShowNewAttachment(const QString &path, int id)
     AttachView->scrollToItem(entry);
 }
 
-QListWidgetItem *AttachmentsPanel::addEntry(const QString &caption, int id)
+QListWidgetItem *AttachmentsPanel::addEntry(const QString &name, int id)
 {
+    // Shown as it reads, not as bidirectional controls in it would turn it.
+    const QString caption = shownFileName(name);
     auto *entry = new Entry(caption);
     const int icon = FileIcons::instance().indexOf(caption);
     entry->setData(IdRole, id);
@@ -216,8 +218,13 @@ void AttachmentsPanel::OpenAttachment(int id)
 {
     // Copies of the same name share one path: a second opening replaces the first.
     const QString path = QDir(QDir::tempPath()).filePath(safeFileName(selectedCaption()));
-    if (m_dm.SaveAttachmentToFile(path, id))
-        Shell::instance().openUrl(QUrl::fromLocalFile(path));
+    if (!m_dm.SaveAttachmentToFile(path, id) || Shell::instance().openUrl(QUrl::fromLocalFile(path)))
+        return;
+    const QString question = QStringLiteral("There is no program on this computer to open \"%1\".\n\n"
+                                            "Save it to a folder of your choice instead?")
+                                 .arg(selectedCaption());
+    if (Messages::instance().question(title(), question))
+        SaveAttachment(id);
 }
 
 void AttachmentsPanel::SaveAttachment(int id)

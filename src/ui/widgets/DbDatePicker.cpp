@@ -1,15 +1,13 @@
 #include "ui/widgets/DbDatePicker.h"
 
+#include "ui/widgets/DateFormat.h"
+
 #include <QCalendarWidget>
-#include <QLocale>
 
 DbDatePicker::DbDatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy")); // no guessing of centuries
-    setDisplayFormat(format);
+    setDisplayFormat(shortDateFormat());
     // Out-of-range years cannot be typed at all.
     setDateRange(QDate(1900, 1, 1), QDate(2999, 12, 31));
     setDate(QDate::currentDate());

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "ui/widgets/DataSource.h"
 #include "ui/widgets/DatasetModel.h"
+#include "ui/widgets/DateFormat.h"
 #include "ui/widgets/FieldText.h"
 
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -42,10 +42,7 @@ public:
             edit->setObjectName(QStringLiteral("cellDate"));
             edit->setCalendarPopup(true);
             edit->setDateRange(QDate(1900, 1, 1), QDate(2999, 12, 31));
-            QString format = QLocale().dateFormat(QLocale::ShortFormat);
-            if (!format.contains(QLatin1String("yyyy")))
-                format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-            edit->setDisplayFormat(format);
+            edit->setDisplayFormat(shortDateFormat());
             return edit;
         }
         auto *edit = new QLineEdit(parent);

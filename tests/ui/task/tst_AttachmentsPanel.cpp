@@ -179,6 +179,36 @@ TEST_P(AttachmentsPanelTest, OpenWritesACopyInTheTemporaryFolderAndOpensIt)
     EXPECT_NE(id, 0);
 }
 
+TEST_P(AttachmentsPanelTest, AFileNoProgramOpensIsSaidAndSavedOnRequest)
+{
+    stored(taskId, "drawing.qqzz", "no program for this");
+    panel->ShowAttachments(dm.OpenTaskAttachments(taskId));
+    select("drawing.qqzz");
+    shell.answer = false;
+
+    // No: nothing more.
+    messages.answers = {false};
+    panel->cmdOpenClick();
+    ASSERT_EQ(shell.opened.size(), 1);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "question");
+    EXPECT_EQ(messages.shown[0].title, "Velmora");
+    EXPECT_TRUE(messages.shown[0].text.startsWith("There is no program on this computer to open \"drawing.qqzz\"."))
+        << messages.last().toStdString();
+    EXPECT_TRUE(fileDialogs.captions.isEmpty());
+
+    // Yes: the save dialog, proposing the name.
+    const QString target = QDir(db().folder()).filePath("kept.qqzz");
+    messages.answers = {true};
+    fileDialogs.answers << target;
+    panel->cmdOpenClick();
+    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(fileDialogs.captions, QStringList{"Save attachment"});
+    EXPECT_EQ(QFileInfo(fileDialogs.startPaths.last()).fileName(), "drawing.qqzz");
+    EXPECT_EQ(contents(target), "no program for this");
+    QFile::remove(shell.opened.first().toLocalFile());
+}
+
 TEST_P(AttachmentsPanelTest, HostileNamesAreWrittenInsideTheChosenFolder)
 {
     const char *names[] = {"../../escape.txt", "..\\..\\win.ini", "/etc/cron.d/job", "..", ""};
@@ -205,6 +235,34 @@ TEST_P(AttachmentsPanelTest, HostileNamesAreWrittenInsideTheChosenFolder)
         EXPECT_EQ(QDir::cleanPath(proposed.filePath()), proposed.filePath());
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(temp).filePath("../escape.txt")));
+}
+
+TEST_P(AttachmentsPanelTest, BidirectionalControlsAreNeitherShownNorWritten)
+{
+    // Read with its controls at work, the name ends in "exe.pdf".
+    const QString spoofed = QString::fromUtf8("invoice\u202Efdp.exe");
+    stored(taskId, spoofed, "MZ");
+    panel->ShowAttachments(dm.OpenTaskAttachments(taskId));
+    EXPECT_EQ(captions(), QStringList{"invoicefdp.exe"});
+    EXPECT_EQ(panel->AttachView->item(0)->toolTip(), "invoicefdp.exe");
+
+    select("invoicefdp.exe");
+    panel->cmdOpenClick();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(QFileInfo(shell.opened.first().toLocalFile()).fileName(), "invoicefdp.exe");
+    QFile::remove(shell.opened.first().toLocalFile());
+    panel->SaveAttachment(panel->selectedId()); // cancelled: the proposal is what counts
+    EXPECT_EQ(QFileInfo(fileDialogs.startPaths.last()).fileName(), "invoicefdp.exe");
+
+    messages.answers = {false};
+    panel->RemoveAttachment();
+    EXPECT_EQ(messages.texts(), QStringList{"Delete the attachment \"invoicefdp.exe\"?"});
+
+    // Just attached, the same.
+    const QString path = file(QString::fromUtf8("report\u2067gpj.exe\u2069.txt"), "x");
+    fileDialogs.answers << path;
+    panel->AttachFile(taskId);
+    EXPECT_TRUE(captions().contains("reportgpj.exe.txt")) << captions().join('|').toStdString();
 }
 
 TEST_P(AttachmentsPanelTest, SaveWritesWhereTheUserChooses)

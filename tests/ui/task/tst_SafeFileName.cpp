@@ -51,9 +51,22 @@ const NameCase nameCases[] = {
     {"CON", "_CON"},
     {"nul.txt", "_nul.txt"},
     {".hidden", ".hidden"},
+    // Bidirectional controls would make the name read as another.
+    {"invoice\u202Efdp.exe", "invoicefdp.exe"},
+    {"\u2067\u202Bplan\u202C\u2069\u200F.\u200Etxt\u061C", "plan.txt"},
+    {"\u202E", "attachment"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, SafeFileName, ::testing::ValuesIn(nameCases));
+
+TEST(ShownFileName, LosesOnlyTheBidirectionalControls)
+{
+    EXPECT_EQ(shownFileName(QString::fromUtf8("invoice\u202Efdp.exe")), "invoicefdp.exe");
+    EXPECT_EQ(shownFileName(QString::fromUtf8("\u2066a\u2068b\u2069\u202A\u202D.txt")), "ab.txt");
+    // Right-to-left text itself stays, as do the joiners some scripts need.
+    for (const char *kept : {"\u05D3\u05D5\u05D7.pdf", "\u0645\u0644\u0641.txt", "a\u200Db.txt", "../x.txt", "a\tb"})
+        EXPECT_EQ(shownFileName(QString::fromUtf8(kept)), QString::fromUtf8(kept)) << kept;
+}
 
 TEST(SafeFileNameLength, LongNamesAreShortenedKeepingTheType)
 {
