@@ -200,9 +200,8 @@ TEST_P(PeopleFormTest, MembersAreAddedInUpperCaseAndRefusedNamesAreExplained)
             dm.People->fieldByName("PRN_NAME")->setValue(QString::fromLatin1(c.pasted));
         QTest::mouseClick(w.Navigator->button(DbNavigator::Post), Qt::LeftButton);
         EXPECT_EQ(count("select count(*) from PERSONS"), members + (c.saved ? 1 : 0));
-        if (c.saved)
-            EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {QString(c.typed).toUpper()}), 1);
         if (c.saved) {
+            EXPECT_EQ(count("select count(*) from PERSONS where PRN_NAME = :N", {QString(c.typed).toUpper()}), 1);
             EXPECT_TRUE(messages.shown.isEmpty());
             EXPECT_EQ(dm.People->state(), Dataset::State::Browse);
         } else {
