@@ -97,6 +97,14 @@ QVariant Dialect::fromDb(const QVariant &value, FieldKind kind) const
     return value;
 }
 
+QString Dialect::dayOf(const QString &column) const
+{
+    // SQLite keeps days as text; every form another program may write starts with the day.
+    if (m_engine == Engine::SQLite)
+        return QStringLiteral("substr(%1, 1, 10)").arg(column);
+    return QStringLiteral("cast(%1 as date)").arg(column);
+}
+
 QString Dialect::stillHolds(const QString &column, FieldKind kind, const QVariant &read, QVariantList *values) const
 {
     if (!read.isValid() || read.isNull())

@@ -34,6 +34,10 @@ public:
     // storage type. Appends the values its parameters take.
     QString stillHolds(const QString &column, FieldKind kind, const QVariant &read, QVariantList *values) const;
 
+    // An expression giving the day of a day or date-time column, one value per
+    // day whatever form the day was stored in (for "distinct" and "group by").
+    QString dayOf(const QString &column) const;
+
     // The kind Qt reports for a column whose declared kind we do not know.
     static FieldKind kindOfMetaType(int metaTypeId);
 

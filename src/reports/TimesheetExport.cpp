@@ -36,8 +36,8 @@ bool TimesheetExport::forEachRow(const std::function<bool(const Row &)> &take, c
     const int from = m_sql.indexOf(QLatin1String("from"));
     const int order = m_sql.lastIndexOf(QLatin1String("order by"));
     const double total = qMax(1, cmd.selectValue(QStringLiteral("select count(*) ") + m_sql.mid(from, order - from),
-                                                 {m_from, m_to}).toInt());
-    ResultSet rs = cmd.open(m_sql, {m_from, m_to});
+                                                 {m_from, m_to.addDays(1)}).toInt());
+    ResultSet rs = cmd.open(m_sql, {m_from, m_to.addDays(1)});
     Row row;
     int done = 0;
     while (rs.next()) {

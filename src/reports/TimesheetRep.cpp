@@ -1,5 +1,6 @@
 #include "reports/TimesheetRep.h"
 
+#include "db/Connection.h"
 #include "db/Dataset.h"
 #include "reports/ReportFormat.h"
 
@@ -35,11 +36,12 @@ bool TrepTimesheet::PrepareData(const QDate &from, const QDate &to)
     m_to = to;
     m_master->close();
     m_detail->close();
+    // Days are matched as ranges: another program may have stored a day with a time.
     m_master->setParameter(QStringLiteral("DateFrom"), from);
-    m_master->setParameter(QStringLiteral("DateTo"), to);
+    m_master->setParameter(QStringLiteral("DayAfter"), to.addDays(1));
     if (m_shape.detailTakesPeriod) {
         m_detail->setParameter(QStringLiteral("DateFrom"), from);
-        m_detail->setParameter(QStringLiteral("DateTo"), to);
+        m_detail->setParameter(QStringLiteral("DayAfter"), to.addDays(1));
     }
     m_master->open();
     linkDetail();
@@ -50,6 +52,8 @@ void TrepTimesheet::linkDetail()
 {
     const QVariant key = m_master->isEmpty() ? QVariant() : m_master->fieldByName(m_shape.linkParameter)->value();
     m_detail->setParameter(m_shape.linkParameter, key);
+    if (!m_shape.detailTakesPeriod)
+        m_detail->setParameter(QStringLiteral("NextDay"), ReportFormat::dayOf(key).addDays(1));
     m_detail->openOrRequery();
 }
 
@@ -59,7 +63,7 @@ TimesheetExport TrepTimesheet::spreadsheet() const
                                        "from\nHOURS, TASKS, PARTS, GROUPS, PROJECTS, PERSONS\n"
                                        "where HOR_PERSONID = PRN_ID\n")
                         + QLatin1String(kEntryJoins)
-                        + QStringLiteral("and HOR_DATE between :DateFrom and :DateTo\norder by ") + m_shape.exportOrder;
+                        + QStringLiteral("and HOR_DATE >= :DateFrom and HOR_DATE < :DayAfter\norder by ") + m_shape.exportOrder;
     return TimesheetExport(m_connection, sql, m_from, m_to, title());
 }
 
@@ -172,12 +176,12 @@ TrepTsByPeople::TrepTsByPeople(Connection *connection)
     : TrepTimesheet(connection,
                     {QStringLiteral("Timesheet by people from %1 through %2"), QStringLiteral("dsetPeopleWorked"),
                      QStringLiteral("select distinct\nPRN_ID, PRN_NAME\nfrom\nHOURS, PERSONS\n"
-                                    "where HOR_PERSONID = PRN_ID\nand HOR_DATE between :DateFrom and :DateTo\n"
+                                    "where HOR_PERSONID = PRN_ID\nand HOR_DATE >= :DateFrom and HOR_DATE < :DayAfter\n"
                                     "order by PRN_NAME"),
                      QStringLiteral("select\nHOR_DATE,\nHOR_TIME,\nPRJ_NAME,\nGRP_NAME,\nPRT_NAME,\nTSK_DESC,\nHOR_NOTE\n"
                                     "from\nHOURS, TASKS, PARTS, GROUPS, PROJECTS\nwhere HOR_PERSONID = :PRN_ID\n")
                          + QLatin1String(kEntryJoins)
-                         + QStringLiteral("and HOR_DATE between :DateFrom and :DateTo\norder by HOR_DATE, HOR_ID"),
+                         + QStringLiteral("and HOR_DATE >= :DateFrom and HOR_DATE < :DayAfter\norder by HOR_DATE, HOR_ID"),
                      QStringLiteral("PRN_ID"), true, QStringLiteral("laDate"), QStringLiteral("Date"),
                      QStringLiteral("PRN_NAME, PRN_ID, HOR_DATE, HOR_ID"), ReportCell::Fit::Shrink})
 {
@@ -196,12 +200,13 @@ QString TrepTsByPeople::firstCell() const
 TrepTsByDates::TrepTsByDates(Connection *connection)
     : TrepTimesheet(connection,
                     {QStringLiteral("Timesheet by dates from %1 through %2"), QStringLiteral("dsetDatesWorked"),
-                     QStringLiteral("select distinct\nHOR_DATE\nfrom\nHOURS\nwhere HOR_DATE between :DateFrom and :DateTo\n"
-                                    "order by HOR_DATE"),
+                     QStringLiteral("select distinct\n%1 as HOR_DATE\nfrom\nHOURS\nwhere HOR_DATE >= :DateFrom and HOR_DATE < :DayAfter\n"
+                                    "order by 1")
+                         .arg(connection->dialect().dayOf(QStringLiteral("HOR_DATE"))),
                      QStringLiteral("select\nPRN_NAME,\nHOR_TIME,\nPRJ_NAME,\nGRP_NAME,\nPRT_NAME,\nTSK_DESC,\nHOR_NOTE\n"
                                     "from\nHOURS, TASKS, PARTS, GROUPS, PROJECTS, PERSONS\nwhere HOR_PERSONID = PRN_ID\n")
                          + QLatin1String(kEntryJoins)
-                         + QStringLiteral("and HOR_DATE = :HOR_DATE\norder by PRN_NAME, HOR_ID"),
+                         + QStringLiteral("and HOR_DATE >= :HOR_DATE and HOR_DATE < :NextDay\norder by PRN_NAME, HOR_ID"),
                      QStringLiteral("HOR_DATE"), false, QStringLiteral("laPerson"), QStringLiteral("Person"),
                      QStringLiteral("HOR_DATE, PRN_NAME, HOR_ID"), ReportCell::Fit::Cut})
 {

@@ -93,6 +93,38 @@ TEST_P(TimesheetReportTest, EmptyPeriodHasNothingToPrint)
     EXPECT_EQ(dates.title(), "Timesheet by dates from 10/26/26 through 11/1/26");
 }
 
+// Another SQL client may store a day with a time; such an entry still belongs to
+// its day in every report and in the spreadsheet, the period's last day included.
+TEST_P(TimesheetReportTest, DaysStoredWithATimeBelongToTheirDay)
+{
+    const QDate last = kMon.addDays(6);
+    book(login, me, last, 1.0, "plain day");
+    sql().execute("insert into HOURS (HOR_TASKID, HOR_DATE, HOR_TIME, HOR_PERSONID, HOR_NOTE) "
+                  "values (:T, :D, 2, :P, 'day with a time')",
+                  {login, last.toString(Qt::ISODate) + " 00:00:00", bob});
+
+    TrepTsByDates dates(dm.connection());
+    ASSERT_TRUE(dates.PrepareData(kMon, last));
+    const QStringList byDates = lines(render(dates));
+    EXPECT_TRUE(inOrder(byDates, {"11/8/26", "ANNA 1", "plain day", "BOB 2", "day with a time",
+                                  "Total for 11/8/26 is 3.0 hours"}))
+        << byDates.join('\n').toStdString();
+    EXPECT_EQ(byDates.filter("Total for").size(), 1) << "one day, one group";
+
+    TrepTsByPeople people(dm.connection());
+    ASSERT_TRUE(people.PrepareData(last, last));
+    EXPECT_TRUE(inOrder(lines(render(people, "people.pdf")), {"BOB", "11/8/26 2", "day with a time", "Total for BOB is 2.0 hours"}));
+
+    const QString csv = dir.filePath("days.csv");
+    QString error;
+    ASSERT_TRUE(dates.spreadsheet().write(csv, &error)) << error.toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("BOB,2026-11-08,2,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ANNA,2026-11-08,1,")) << text.toStdString();
+}
+
 TEST_P(TimesheetReportTest, LongNoteWrapsAndLongTextsAreCutWhileHoursAndTotalsStayWhole)
 {
     const QString longTask = QString("Rework the whole login flow ").repeated(8).trimmed() + " ENDOFTASK";
