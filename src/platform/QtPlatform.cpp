@@ -25,12 +25,15 @@ QString QtFileDialogs::saveFileName(QWidget *owner, const QString &caption, cons
 
 bool QtShell::openUrl(const QUrl &url)
 {
+    return QDesktopServices::openUrl(url);
+}
+
+void QtShell::openFile(const QUrl &url, std::function<void()> noProgram)
+{
     // A sandbox opens through its portal, which Qt asks itself.
     const bool sandboxed = QFile::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
-    if (url.isLocalFile() && !sandboxed)
-        if (const std::optional<bool> opened = XdgOpen().open(url))
-            return *opened;
-    return QDesktopServices::openUrl(url);
+    if (sandboxed || !XdgOpen().open(url, noProgram))
+        Shell::openFile(url, std::move(noProgram));
 }
 
 void installQtPlatform()

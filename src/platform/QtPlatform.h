@@ -16,6 +16,7 @@ class QtShell : public Shell
 {
 public:
     bool openUrl(const QUrl &url) override;
+    void openFile(const QUrl &url, std::function<void()> noProgram) override;
 };
 
 // Installs the Qt side of every desktop seam (messages, dialogs, shell, help,

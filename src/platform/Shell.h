@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 // The desktop's "open": web and mailto addresses, files in their own program.
 class Shell
 {
@@ -11,6 +13,13 @@ public:
     virtual ~Shell() = default;
     // False when nothing took it, as a file whose type has no program.
     virtual bool openUrl(const QUrl &url) = 0;
+    // A file in the program its type belongs to. The desktop may tell only
+    // later that no program took it: then `noProgram` is called.
+    virtual void openFile(const QUrl &url, std::function<void()> noProgram)
+    {
+        if (!openUrl(url) && noProgram)
+            noProgram();
+    }
 
     static Shell &instance();
     static void setInstance(Shell *shell); // not owned; nullptr restores the fallback

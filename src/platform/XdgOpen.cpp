@@ -1,21 +1,17 @@
 #include "platform/XdgOpen.h"
 
-#include "platform/WaitCursor.h"
-
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
-XdgOpen::XdgOpen(QString program, int waitMs) : m_program(std::move(program)), m_waitMs(waitMs) {}
+XdgOpen::XdgOpen(QString program) : m_program(std::move(program)) {}
 
-std::optional<bool> XdgOpen::open(const QUrl &url) const
+bool XdgOpen::open(const QUrl &url, std::function<void()> noProgram) const
 {
     const QString program = QStandardPaths::findExecutable(m_program);
     if (program.isEmpty())
-        return std::nullopt;
-    WaitCursor wait;
-    // Kept by the application, not by this call: the opened program may
-    // outlive the wait below.
+        return false;
+    // Kept by the application: the opened program may outlive the caller.
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProgram(program);
     process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
@@ -23,19 +19,22 @@ std::optional<bool> XdgOpen::open(const QUrl &url) const
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // Without a program for the type xdg-open ends within a second with a
+    // failure code (3 or 4); a desktop's opener ends with 0 once the program
+    // runs, the plain xdg-open when the program closes.
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, noProgram](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if ((status != QProcess::NormalExit || code != 0) && noProgram)
+                             noProgram();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, noProgram](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // a crash also ends in finished
+        process->deleteLater();
+        if (noProgram)
+            noProgram();
+    });
     process->start();
-    if (!process->waitForStarted()) {
-        delete process;
-        return false;
-    }
-    // Without a program for the type xdg-open ends at once (well within a
-    // second) with a failure code; a desktop's opener ends as soon as the
-    // program runs, while the plain xdg-open runs it in its place.
-    if (process->waitForFinished(m_waitMs)) {
-        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        delete process;
-        return opened;
-    }
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     return true;
 }

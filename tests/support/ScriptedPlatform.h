@@ -91,9 +91,19 @@ public:
         opened << url;
         return answer;
     }
+    void openFile(const QUrl &url, std::function<void()> noProgram) override
+    {
+        if (!later)
+            return Shell::openFile(url, std::move(noProgram));
+        opened << url;
+        if (!answer)
+            pending = std::move(noProgram);
+    }
 
     QList<QUrl> opened;
-    bool answer = true; // false: the desktop has no program for it
+    bool answer = true;  // false: the desktop has no program for it
+    bool later = false;  // openFile says so only when the test calls `pending`
+    std::function<void()> pending;
 };
 
 class ScriptedHelp : public Help

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -217,20 +218,36 @@ bool AttachmentsPanel::eventFilter(QObject *watched, QEvent *event)
 void AttachmentsPanel::OpenAttachment(int id)
 {
     // Copies of the same name share one path: a second opening replaces the first.
-    const QString path = QDir(QDir::tempPath()).filePath(safeFileName(selectedCaption()));
-    if (!m_dm.SaveAttachmentToFile(path, id) || Shell::instance().openUrl(QUrl::fromLocalFile(path)))
+    const QString caption = selectedCaption();
+    const QString path = QDir(QDir::tempPath()).filePath(safeFileName(caption));
+    if (!m_dm.SaveAttachmentToFile(path, id))
         return;
+    // The desktop may answer a moment later, when the user has moved on.
+    QPointer<AttachmentsPanel> self(this);
+    Shell::instance().openFile(QUrl::fromLocalFile(path), [self, id, caption] {
+        if (self)
+            self->offerToSave(id, caption);
+    });
+}
+
+void AttachmentsPanel::offerToSave(int id, const QString &caption)
+{
     const QString question = QStringLiteral("There is no program on this computer to open \"%1\".\n\n"
                                             "Save it to a folder of your choice instead?")
-                                 .arg(selectedCaption());
+                                 .arg(caption);
     if (Messages::instance().question(title(), question))
-        SaveAttachment(id);
+        SaveAttachment(id, caption);
 }
 
 void AttachmentsPanel::SaveAttachment(int id)
 {
+    SaveAttachment(id, selectedCaption());
+}
+
+void AttachmentsPanel::SaveAttachment(int id, const QString &caption)
+{
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(safeFileName(selectedCaption()));
+    const QString proposed = QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(safeFileName(caption));
     const QString chosen = FileDialogs::instance().saveFileName(window(), QStringLiteral("Save attachment"), proposed,
                                                                 QStringLiteral("All files (*)"));
     if (chosen.isEmpty())

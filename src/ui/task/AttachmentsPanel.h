@@ -26,6 +26,7 @@ public:
     void ShowNewAttachment(const QString &path, int id);
     void OpenAttachment(int id);
     void SaveAttachment(int id);
+    void SaveAttachment(int id, const QString &caption);
 
     // The main window's "Attach file to task" and "Remove attachment".
     void AttachFile(int taskId);
@@ -59,6 +60,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // After the desktop found no program for the copy just opened.
+    void offerToSave(int id, const QString &caption);
     QListWidgetItem *addEntry(const QString &caption, int id);
     void setLargeIcons(bool large);
     QString title() const;

@@ -206,6 +206,31 @@ TEST_P(AttachmentsPanelTest, AFileNoProgramOpensIsSaidAndSavedOnRequest)
     EXPECT_EQ(fileDialogs.captions, QStringList{"Save attachment"});
     EXPECT_EQ(QFileInfo(fileDialogs.startPaths.last()).fileName(), "drawing.qqzz");
     EXPECT_EQ(contents(target), "no program for this");
+
+    // The desktop says so a moment later, when another entry is selected:
+    // the question and the save are still about the file opened.
+    stored(taskId, "other.txt", "other");
+    panel->ShowAttachments(dm.OpenTaskAttachments(taskId));
+    select("drawing.qqzz");
+    shell.later = true;
+    panel->cmdOpenClick();
+    EXPECT_EQ(messages.shown.size(), 2) << "nothing is said before the desktop answers";
+    select("other.txt");
+    messages.answers = {true};
+    fileDialogs.answers << QDir(db().folder()).filePath("later.qqzz");
+    ASSERT_TRUE(shell.pending);
+    shell.pending();
+    ASSERT_EQ(messages.shown.size(), 3);
+    EXPECT_TRUE(messages.shown[2].text.contains("\"drawing.qqzz\"")) << messages.last().toStdString();
+    EXPECT_EQ(QFileInfo(fileDialogs.startPaths.last()).fileName(), "drawing.qqzz");
+    EXPECT_EQ(contents(QDir(db().folder()).filePath("later.qqzz")), "no program for this");
+
+    // A panel gone meanwhile asks nothing.
+    panel->cmdOpenClick();
+    const std::function<void()> late = shell.pending;
+    panel.reset();
+    late();
+    EXPECT_EQ(messages.shown.size(), 3);
     QFile::remove(shell.opened.first().toLocalFile());
 }
 

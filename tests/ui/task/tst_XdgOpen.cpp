@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,19 +43,28 @@ TEST(XdgOpen, TellsWhetherAProgramTookTheFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.body);
         QFile::remove(argument);
-        const std::optional<bool> answer = XdgOpen(opener(QString::number(++n), c.body), 500).open(QUrl::fromLocalFile(file));
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(*answer, c.opened);
+        bool told = false;
+        ASSERT_TRUE(XdgOpen(opener(QString::number(++n), c.body)).open(QUrl::fromLocalFile(file), [&] { told = true; }));
+        // It answers later, never by waiting: the plain xdg-open runs the program in its place.
+        EXPECT_FALSE(told);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(argument), 5000);
+        if (c.opened)
+            QTest::qWait(300);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(told, 5000);
+        EXPECT_EQ(told, !c.opened);
         QFile written(argument);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(written.readAll()).trimmed(), file) << "handed the path, not a URL";
     }
-    // The one left running goes with the application, not with the call.
+    // The one left running goes with the application, not with the call; the
+    // ended ones are gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QList<QProcess *> running = QCoreApplication::instance()->findChildren<QProcess *>();
     EXPECT_EQ(running.size(), 1);
     qDeleteAll(running);
 
-    EXPECT_FALSE(XdgOpen(dir.filePath("no-such-opener")).open(QUrl::fromLocalFile(file)).has_value())
+    EXPECT_FALSE(XdgOpen(dir.filePath("no-such-opener")).open(QUrl::fromLocalFile(file), [] {}))
         << "without xdg-open Qt's own opening is left to try";
 }
 
