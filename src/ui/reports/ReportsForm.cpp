@@ -8,6 +8,7 @@
 #include "ui/main/HelpContext.h"
 #include "ui/reports/LongWork.h"
 #include "ui/reports/ReportPreview.h"
+#include "ui/widgets/DateFormat.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -46,10 +47,7 @@ TfrmReports::TfrmReports(TdmMain *dataModule, QWidget *parent) : QDialog(parent)
     named(laSelReport, "laSelReport");
     laSelReport->setBuddy(lbReports);
 
-    QString shortFormat = QLocale().dateFormat(QLocale::ShortFormat);
-    // A two-digit year would be read back in the wrong century.
-    if (!shortFormat.contains(QLatin1String("yyyy")))
-        shortFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const QString shortFormat = shortDateFormat();
     const auto picker = [&](const char *name) {
         auto *d = new QDateEdit(this);
         named(d, name);

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Field.h"
+#include "ui/widgets/DateFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,7 +15,8 @@ bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 QDate parseDate(const QString &text)
 {
     const QLocale locale;
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd"), locale.dateFormat(QLocale::ShortFormat),
+    // The pickers show four-digit years; what they show reads back too.
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd"), shortDateFormat(locale), locale.dateFormat(QLocale::ShortFormat),
                                   locale.dateFormat(QLocale::LongFormat)}) {
         const QDate d = QDate::fromString(text, format);
         if (d.isValid()) // two-digit years read as this century, not the last
