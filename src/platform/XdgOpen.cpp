@@ -25,6 +25,9 @@ bool XdgOpen::open(const QUrl &url, std::function<void()> noProgram) const
     QObject::connect(process, &QProcess::finished, process,
                      [process, noProgram](int code, QProcess::ExitStatus status) {
                          process->deleteLater();
+                         // Ended with the application, not by xdg-open's own answer.
+                         if (QCoreApplication::closingDown())
+                             return;
                          if ((status != QProcess::NormalExit || code != 0) && noProgram)
                              noProgram();
                      });

@@ -62,7 +62,10 @@ TEST(XdgOpen, TellsWhetherAProgramTookTheFile)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QList<QProcess *> running = QCoreApplication::instance()->findChildren<QProcess *>();
     EXPECT_EQ(running.size(), 1);
-    qDeleteAll(running);
+    for (QProcess *p : running) {
+        p->disconnect(); // its answer would reach a case that has ended
+        delete p;
+    }
 
     EXPECT_FALSE(XdgOpen(dir.filePath("no-such-opener")).open(QUrl::fromLocalFile(file), [] {}))
         << "without xdg-open Qt's own opening is left to try";
