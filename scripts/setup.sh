@@ -5,7 +5,8 @@
 #
 #   bash scripts/setup.sh             packages, configure, build
 #   bash scripts/setup.sh --app       packages, configure, build only the console
-#                                     and velmora-db (what scripts/start.sh runs)
+#                                     and velmora-db (what scripts/start.sh runs);
+#                                     leaves out the packages only the tests use
 #   bash scripts/setup.sh --deps-only packages only
 set -euo pipefail
 
@@ -15,12 +16,13 @@ say() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
 
 deps_only=0
+for_tests=1
 targets=()
 case "${1:-}" in
   "") ;;
   --deps-only) deps_only=1 ;;
-  --app) targets=(--target velmora velmora-db) ;;
-  -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+  --app) for_tests=0; targets=(--target velmora velmora-db) ;;
+  -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
   *) die "unknown option '$1' (try --help)" ;;
 esac
 
@@ -49,28 +51,63 @@ packages=(
   unrtf
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)" != installed ]]; then
-    missing+=("$p")
-  fi
-done
+# Only the tests use these; --app leaves them out, so that the first start stays
+# quick. "a|b": either one installed will do; a is the one installed.
+test_packages=(
+  # how LibreOffice reads the notes and spreadsheets we write: its build without
+  # windows (a full LibreOffice already there is kept)
+  "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc"
+)
 
-if ((${#missing[@]} == 0)); then
-  say "all ${#packages[@]} packages present"
+installed() {
+  [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true)" == installed ]]
+}
+
+# missing_of ARRAY ENTRY...: appends to ARRAY each entry with no alternative installed.
+missing_of() {
+  local -n into="$1"
+  local entry p alternatives
+  shift
+  for entry in "$@"; do
+    IFS='|' read -ra alternatives <<<"$entry"
+    for p in "${alternatives[@]}"; do
+      installed "$p" && continue 2
+    done
+    into+=("${alternatives[0]}")
+  done
+}
+
+missing=()
+missing_of missing "${packages[@]}"
+test_missing=()
+if ((for_tests)); then
+  missing_of test_missing "${test_packages[@]}"
+fi
+all_missing=("${missing[@]}" "${test_missing[@]}")
+
+if ((${#all_missing[@]} == 0)); then
+  say "all packages present"
 else
-  command -v apt-get >/dev/null || die "apt-get not found; install by hand: ${missing[*]}"
+  command -v apt-get >/dev/null || die "apt-get not found; install by hand: ${all_missing[*]}"
   if ((EUID == 0)); then
     as_root=(env)
   elif command -v sudo >/dev/null; then
     as_root=(sudo env)
   else
-    die "not root and no sudo; install by hand: ${missing[*]}"
+    die "not root and no sudo; install by hand: ${all_missing[*]}"
   fi
-  say "installing: ${missing[*]}"
+  say "installing: ${all_missing[*]}"
   # -q twice keeps apt to a few lines; no stdin in CI, so nothing may prompt.
   "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null
+  if ((${#missing[@]})); then
+    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null
+  fi
+  # LibreOffice's recommends (perl, a terminal, AppArmor) would double its
+  # packages, and a conversion without windows uses none of them.
+  if ((${#test_missing[@]})); then
+    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      "${test_missing[@]}" </dev/null
+  fi
   say "packages installed"
 fi
 

@@ -2,11 +2,53 @@
 
 #include "reports/TimesheetRep.h"
 
+#include "LibreOffice.h"
+
 #include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
 const QDate kDay(2026, 11, 3);
+
+// A cell as LibreOffice stores it in flat ODF: its type ("float", "date",
+// "string"), its value for numbers and dates, its formula.
+struct SheetCell
+{
+    QString type, value, formula;
+};
+
+// The rows of the first sheet of a .fods file; runs of empty cells at a row's
+// end are cut short.
+QList<QList<SheetCell>> sheetRows(const QString &path)
+{
+    QList<QList<SheetCell>> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == u"table")
+            break;
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"table-row") {
+            rows.append(QList<SheetCell>());
+        } else if (xml.name() == u"table-cell" && !rows.isEmpty()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const SheetCell cell{a.value("office:value-type").toString(),
+                                 a.value(a.hasAttribute("office:date-value") ? "office:date-value" : "office:value").toString(),
+                                 a.value("table:formula").toString()};
+            const int repeated = std::clamp(a.value("table:number-columns-repeated").toInt(), 1, 16);
+            for (int i = 0; i < repeated; ++i)
+                rows.back().append(cell);
+        }
+    }
+    return rows;
+}
 
 class ExportTest : public ReportTest
 {
@@ -119,6 +161,61 @@ TEST_P(ExportTest, CsvFollowsTheLocalesSeparators)
             << c.locale.name().toStdString() << "\n" << text.toStdString();
         EXPECT_TRUE(text.contains(QString("2026-11-04") + sep + "2" + (sep == ';' ? "," : ".") + "25" + sep));
     }
+}
+
+// The CSV as a German user's LibreOffice reads it (language de-DE, the file's
+// own separator): the hours are numbers, with their fractions, and a sum below
+// them comes to the database's. With "." as decimal point, "1.125" reads as
+// 1125 there and "0.5" as text, which sums skip.
+TEST_P(ExportTest, CsvSumsRightInLibreOfficeUnderAGermanLocale)
+{
+    if (const QString why = LibreOffice::missing(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const int t = task(part(group(project("Hermes"), "Build"), "Wiring"), {}, "Loom");
+    book(t, me, kDay.addDays(2), 1.125, "an eighth");
+    book(t, me, kDay.addDays(3), 12.75, "long day");
+    const QDate to = kDay.addDays(6);
+    const QString inPeriod = "from HOURS where HOR_DATE >= :F and HOR_DATE < :T";
+    const QVariantList period{kDay, to.addDays(1)};
+    const int entries = db().value("select count(*) " + inPeriod, period).toInt();
+    const double total = db().value("select sum(HOR_TIME) " + inPeriod, period).toDouble();
+    ASSERT_EQ(entries, 5);
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TrepTsByDates rep(dm.connection());
+    ASSERT_TRUE(rep.PrepareData(kDay, to));
+    const QString csv = dir.filePath("hours.csv");
+    QString error;
+    ASSERT_TRUE(rep.spreadsheet().write(csv, &error)) << error.toStdString();
+
+    // The sum a user types below the hours, in the column of the hours.
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const char separator = file.readLine().contains(';') ? ';' : ',';
+    file.seek(file.size());
+    file.write(QByteArray(2, separator) + "=SUM(C2:C" + QByteArray::number(entries + 1) + ")\r\n");
+    file.close();
+
+    const QString options = QString("--infilter=CSV:%1,34,76,1,,1031").arg(int(separator));
+    const QString fods = LibreOffice::convert(csv, "fods", dir.path(), {options}, &error);
+    ASSERT_FALSE(fods.isEmpty()) << error.toStdString();
+    const QList<QList<SheetCell>> rows = sheetRows(fods);
+    ASSERT_GE(rows.size(), entries + 2) << "rows LibreOffice read";
+
+    QList<double> read;
+    for (int r = 1; r <= entries; ++r) {
+        ASSERT_GE(rows[r].size(), 3) << "row " << r + 1;
+        EXPECT_EQ(rows[r][1].type.toStdString(), "date") << "day of row " << r + 1;
+        EXPECT_EQ(rows[r][2].type.toStdString(), "float") << "hours of row " << r + 1;
+        read << rows[r][2].value.toDouble();
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, QList<double>({0.5, 1.125, 1.5, 2.25, 12.75}));
+    const QList<SheetCell> &sum = rows[entries + 1];
+    ASSERT_GE(sum.size(), 3);
+    EXPECT_FALSE(sum[2].formula.isEmpty());
+    EXPECT_EQ(sum[2].type.toStdString(), "float");
+    EXPECT_DOUBLE_EQ(sum[2].value.toDouble(), total);
 }
 
 // A spreadsheet runs these as formulas; a plain negative number stays a number.
