@@ -118,7 +118,10 @@ fi
 if [[ ! -f build/build.ninja ]]; then
   say "configuring build/ (Ninja, RelWithDebInfo)"
   log="$(mktemp)"
-  if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1; then
+  # ccache, where the machine has it, as the sanitizer build in scripts/test.sh uses it.
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >"$log" 2>&1; then
     cat "$log" >&2
     rm -f "$log"
     die "cmake configure failed"
