@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/EngineFailure.h"
 #include "db/PgHandle.h"
+#include "db/SslOptions.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -102,6 +103,8 @@ void Connection::open(const QString &userName, const QString &password)
         // network a longer login.
         m_statementTimeout = secondsFrom(cs, QStringLiteral("Command Timeout"), m_defaultStatementTimeout, 86400);
         connectTimeout = secondsFrom(cs, QStringLiteral("Connect Timeout"), kConnectTimeoutSeconds, 600);
+        // Encrypted as the string asks; otherwise libpq's own default (prefer).
+        const QString ssl = SslOptions::connectOptions(cs);
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         db.setHostName(cs.value(QStringLiteral("Host")));
         const QString port = cs.value(QStringLiteral("Port"));
@@ -128,7 +131,8 @@ void Connection::open(const QString &userName, const QString &password)
         // Keepalives find a server that went away while the console was idle.
         db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;"
                                             "keepalives_interval=10;keepalives_count=3")
-                                 .arg(connectTimeout));
+                                 .arg(connectTimeout)
+                             + (ssl.isEmpty() ? QString() : QLatin1Char(';') + ssl));
         break;
     }
     case Engine::None:

@@ -51,8 +51,41 @@ QString stoppedWriting()
                           "the administrator has restored it from a backup, so that the damage cannot spread.");
 }
 
+namespace {
+
+// An encrypted connection that libpq refused to make. Looked for first: libpq
+// reports every address it tried, and a refused one (localhost's IPv6) must
+// not hide why the one that answered was not trusted.
+QString sslFailure(const QString &server, const QString &engineText)
+{
+    const auto says = [&](const char *words) { return engineText.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (says("does not match host name"))
+        return QStringLiteral("The certificate of the database server %1 is made out to another host name, so no connection "
+                              "was made: it may not be the server meant. Use the host name the certificate names (below) as "
+                              "the Host of the connection, or ask the administrator.").arg(server);
+    if (says("root certificate file"))
+        return QStringLiteral("The root certificate file that checks the database server %1 is missing or cannot be read, "
+                              "so no connection was made. Check the SSL Root Cert of the connection, or ask the "
+                              "administrator for the file.").arg(server);
+    if (says("certificate verify failed"))
+        return QStringLiteral("The certificate of the database server %1 could not be verified with the root certificate "
+                              "of the connection (SSL Root Cert): another authority signed it, or it is out of date. The "
+                              "server is not trusted, so no connection was made. Ask the administrator for the server's "
+                              "root certificate.").arg(server);
+    if (says("server does not support SSL"))
+        return QStringLiteral("The database server %1 does not offer encrypted connections, which the SSL Mode of the "
+                              "connection requires, so no connection was made. Ask the administrator to turn on SSL on "
+                              "the server.").arg(server);
+    return {};
+}
+
+} // namespace
+
 QString connectFailure(const QString &server, const QString &database, const QString &engineText, int timeoutSeconds)
 {
+    const QString ssl = sslFailure(server, engineText);
+    if (!ssl.isEmpty())
+        return ssl;
     const auto says = [&](const char *words) { return engineText.contains(QLatin1String(words), Qt::CaseInsensitive); };
     if (says("timeout expired"))
         return QStringLiteral("The database server %1 did not answer within %2 seconds. "

@@ -19,8 +19,9 @@ enum class Kind { None, Busy, ReadOnly, Full, Damaged, NotADatabase, IoError, Re
 Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseText);
 
 // Plain words for a server login that failed (no answer within the timeout,
-// not running, unknown name or database, refused password); empty when the
-// engine's text is all there is.
+// not running, unknown name or database, refused password, a server
+// certificate not trusted or not made out to the host, no SSL where the
+// connection requires it); empty when the engine's text is all there is.
 QString connectFailure(const QString &server, const QString &database, const QString &engineText, int timeoutSeconds);
 
 // Texts shared with the checks that find these states before the engine does.

@@ -200,6 +200,9 @@ TEST(ConnectionOpen, RefusesBadConnectionStringsWithAClearText)
         {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;User ID=u", "is not running"},
         {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;Command Timeout=0", "Command Timeout \"0\" in the connection string is not a number of seconds"},
         {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;Connect Timeout=soon", "Connect Timeout \"soon\""},
+        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;SSL Mode=sometimes",
+         "SSL Mode \"sometimes\" in the connection string is not one of disable, prefer, require, verify-ca and verify-full"},
+        {"Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;SSL Root Cert=\"/certs;old/root.crt\"", "holds a ';'"},
     };
     for (const auto &c : cases) {
         Connection conn;

@@ -66,7 +66,7 @@ qint64 parentOf(qint64 pid)
 
 } // namespace
 
-PrivateServer::PrivateServer()
+PrivateServer::PrivateServer(const Ssl &ssl)
 {
     m_bin = serverBinaries();
     if (m_bin.isEmpty()) {
@@ -101,6 +101,9 @@ PrivateServer::PrivateServer()
         m_skipReason = QStringLiteral("initdb failed: ") + said;
         return;
     }
+    const QString sslLines = ssl.certificate.isEmpty() ? QString() : sslConfiguration(ssl, uid, gid);
+    if (!m_skipReason.isEmpty())
+        return;
     QFile conf(m_dir->filePath(QStringLiteral("data/postgresql.conf")));
     if (!conf.open(QIODevice::Append)) {
         m_skipReason = QStringLiteral("the server's configuration cannot be written");
@@ -109,11 +112,26 @@ PrivateServer::PrivateServer()
     conf.write(QStringLiteral("listen_addresses = '127.0.0.1'\nunix_socket_directories = '%1'\n"
                               "fsync = off\nmax_connections = 30\n")
                    .arg(m_dir->path())
-                   .toUtf8());
+                   .toUtf8()
+               + sslLines.toUtf8());
     conf.close();
     m_made = true;
     m_port = freePort();
     start();
+}
+
+QString PrivateServer::sslConfiguration(const Ssl &ssl, uid_t uid, gid_t gid)
+{
+    // The server takes a key only its own account may read.
+    const QString certificate = m_dir->filePath(QStringLiteral("data/server.crt"));
+    const QString key = m_dir->filePath(QStringLiteral("data/server.key"));
+    if (!QFile::copy(ssl.certificate, certificate) || !QFile::copy(ssl.key, key)
+        || !QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || ::chown(qPrintable(certificate), uid, gid) != 0 || ::chown(qPrintable(key), uid, gid) != 0) {
+        m_skipReason = QStringLiteral("the server's certificate cannot be put into its cluster");
+        return {};
+    }
+    return QStringLiteral("ssl = on\nssl_cert_file = 'server.crt'\nssl_key_file = 'server.key'\n");
 }
 
 PrivateServer::~PrivateServer()

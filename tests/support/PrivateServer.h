@@ -3,17 +3,27 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 #include <memory>
 
 // A PostgreSQL server of the test's own, on 127.0.0.1 and a free port, that
-// the test may stop, start again and freeze as a failing server would: the
-// shared test server must not be taken down under the other tests.
+// the test may stop, start again and freeze as a failing server would (the
+// shared test server must not be taken down under the other tests), or that
+// offers SSL with a certificate the test made.
 // Made from the binaries of the installed server; when they are missing,
 // available() is false and skipReason() says why.
 class PrivateServer
 {
 public:
-    PrivateServer();
+    // A certificate and its key make a server that offers SSL; none, one that does not.
+    struct Ssl
+    {
+        QString certificate;
+        QString key;
+    };
+
+    explicit PrivateServer(const Ssl &ssl = {});
     ~PrivateServer();
     PrivateServer(const PrivateServer &) = delete;
     PrivateServer &operator=(const PrivateServer &) = delete;
@@ -37,6 +47,8 @@ public:
 
 private:
     bool run(const QString &program, const QStringList &arguments, QString *output = nullptr) const;
+    // Copies the certificate and key into the cluster; answers its configuration lines.
+    QString sslConfiguration(const Ssl &ssl, uid_t uid, gid_t gid);
     QList<qint64> processes() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
