@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/SslOptions.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 
@@ -24,6 +25,20 @@ namespace {
 
 const QString DataSource = QStringLiteral("Data Source");
 const QString FileFilter = QStringLiteral("Velmora databases (*.db *.sqlite);;All files (*)");
+const QString CertificateFilter = QStringLiteral("Certificates (*.crt *.pem *.cer);;All files (*)");
+
+// What each SSL mode does, from the weakest to the strongest.
+const struct
+{
+    const char *mode;
+    const char *does;
+} SslModes[] = {
+    {"disable", "never encrypted"},
+    {"prefer", "encrypted when the server offers it"},
+    {"require", "always encrypted, the server not checked"},
+    {"verify-ca", "encrypted, the server's certificate checked"},
+    {"verify-full", "encrypted, the certificate and the host name checked"},
+};
 
 QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &text)
 {
@@ -93,6 +108,7 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &connectionString, 
     serverForm->addRow(QStringLiteral("&Database:"), m_database);
     serverForm->addRow(QStringLiteral("&User:"), m_user);
     serverForm->addRow(QStringLiteral("&Password:"), m_password);
+    addSslFields(serverPage, serverForm);
 
     // Only the fields of the chosen kind are shown, and the dialog fits them.
     auto showPage = [filePage, serverPage](int index) {
@@ -130,8 +146,9 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &connectionString, 
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // A result speaks of the fields as they were tested; any change makes it stale.
-    for (QLineEdit *edit : {m_file, m_host, m_database, m_user, m_password})
+    for (QLineEdit *edit : {m_file, m_host, m_database, m_user, m_password, m_sslRootCert})
         connect(edit, &QLineEdit::textChanged, this, &ConnectionEditorDialog::clearResult);
+    connect(m_sslMode, &QComboBox::currentIndexChanged, this, &ConnectionEditorDialog::clearResult);
     connect(m_port, &QSpinBox::valueChanged, this, &ConnectionEditorDialog::clearResult);
     connect(m_provider, &QComboBox::currentIndexChanged, this, &ConnectionEditorDialog::clearResult);
 
@@ -160,6 +177,8 @@ QString ConnectionEditorDialog::connectionString() const
         set(QStringLiteral("Database"), m_database->text().trimmed());
         set(QStringLiteral("User ID"), m_user->text().trimmed());
         set(QStringLiteral("Password"), m_password->text());
+        set(SslOptions::kModeKey, m_sslMode->currentData().toString());
+        set(SslOptions::kRootCertKey, m_sslRootCert->text().trimmed());
     }
     return cs.toString();
 }
@@ -170,6 +189,46 @@ void ConnectionEditorDialog::chooseFile()
                                                               m_file->text(), FileFilter);
     if (!path.isEmpty())
         m_file->setText(path);
+}
+
+void ConnectionEditorDialog::addSslFields(QWidget *page, QFormLayout *form)
+{
+    const bool server = m_original.engine() == Engine::PostgreSQL;
+    m_sslMode = new QComboBox(page);
+    m_sslMode->setObjectName(QStringLiteral("cmbSslMode"));
+    m_sslMode->addItem(QStringLiteral("default (prefer)"), QString());
+    for (const auto &m : SslModes)
+        m_sslMode->addItem(QStringLiteral("%1: %2").arg(QLatin1String(m.mode), QLatin1String(m.does)), QLatin1String(m.mode));
+    if (server && m_original.contains(SslOptions::kModeKey)) {
+        const QString mode = m_original.value(SslOptions::kModeKey).trimmed();
+        int index = m_sslMode->findData(mode.toLower());
+        // A mode the connection will refuse is kept as written, so the string survives.
+        if (index < 0) {
+            m_sslMode->addItem(mode, mode);
+            index = m_sslMode->count() - 1;
+        }
+        m_sslMode->setCurrentIndex(index);
+    }
+
+    m_sslRootCert = lineEdit(page, "edSslRootCert", server ? m_original.value(SslOptions::kRootCertKey) : QString());
+    m_sslRootCert->setPlaceholderText(QStringLiteral("empty: ~/.postgresql/root.crt"));
+    QPushButton *browse = button(page, "btnBrowseRootCert", QStringLiteral("Bro&wse..."));
+    connect(browse, &QPushButton::clicked, this, &ConnectionEditorDialog::chooseRootCertificate);
+    auto *rootCertRow = new QHBoxLayout;
+    rootCertRow->addWidget(m_sslRootCert, 1);
+    rootCertRow->addWidget(browse);
+
+    form->addRow(QStringLiteral("&SSL mode:"), m_sslMode);
+    form->addRow(QStringLiteral("&Root certificate:"), rootCertRow);
+    qobject_cast<QLabel *>(form->labelForField(rootCertRow))->setBuddy(m_sslRootCert);
+}
+
+void ConnectionEditorDialog::chooseRootCertificate()
+{
+    const QString path = FileDialogs::instance().openFileName(
+        this, QStringLiteral("Choose the server's root certificate"), m_sslRootCert->text(), CertificateFilter);
+    if (!path.isEmpty())
+        m_sslRootCert->setText(path);
 }
 
 void ConnectionEditorDialog::showResult(const QString &text, bool good)

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,9 @@ public:
 
 private:
     void chooseFile();
+    void chooseRootCertificate();
+    // The SSL mode and the root certificate on the server's page.
+    void addSslFields(QWidget *page, QFormLayout *form);
     void showResult(const QString &text, bool good);
     void clearResult();
 
@@ -39,6 +43,8 @@ private:
     QLineEdit *m_database;
     QLineEdit *m_user;
     QLineEdit *m_password;
+    QComboBox *m_sslMode;
+    QLineEdit *m_sslRootCert;
     QLabel *m_result;
 };
 

@@ -58,6 +58,55 @@ TEST_F(ConnectionEditorTest, AServerStringKeepsItsFieldsAndKeysTheEditorDoesNotS
     EXPECT_EQ(d.connectionString(), sqlite("/x.db"));
 }
 
+TEST_F(ConnectionEditorTest, OffersTheSslModeAndTheRootCertificateAndWritesThem)
+{
+    ConnectionEditorDialog d("Provider=PostgreSQL;Host=db.team;Database=velmora;SSL Mode=Verify-Full;SSL Root Cert=/etc/team/root.crt");
+    auto *mode = d.findChild<QComboBox *>("cmbSslMode");
+    auto *rootCert = d.findChild<QLineEdit *>("edSslRootCert");
+    ASSERT_TRUE(mode && rootCert);
+    EXPECT_EQ(mode->currentData().toString(), "verify-full") << "a mode is read without regard to case";
+    EXPECT_EQ(rootCert->text(), "/etc/team/root.crt");
+
+    const auto written = [&d] {
+        ConnectionString out;
+        EXPECT_TRUE(ConnectionString::parse(d.connectionString(), &out, nullptr));
+        return out;
+    };
+    const struct
+    {
+        const char *mode; // "": the editor's default, no key written
+        const char *chosenFile;
+        bool keysWritten;
+    } cases[] = {
+        {"require", "/home/anna/team root.crt", true},
+        {"verify-ca", "", true}, // a cancelled chooser keeps the file
+        {"", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const int index = mode->findData(QString::fromLatin1(c.mode));
+        ASSERT_GE(index, 0);
+        mode->setCurrentIndex(index);
+        files.answers << QString::fromUtf8(c.chosenFile);
+        d.findChild<QPushButton *>("btnBrowseRootCert")->click();
+        if (!c.keysWritten)
+            rootCert->clear();
+        const ConnectionString out = written();
+        EXPECT_EQ(out.contains("SSL Mode"), c.keysWritten);
+        EXPECT_EQ(out.value("SSL Mode"), QString::fromLatin1(c.mode));
+        EXPECT_EQ(out.value("SSL Root Cert"), c.keysWritten ? "/home/anna/team root.crt" : "");
+    }
+    EXPECT_EQ(files.captions.size(), 3);
+
+    // Every mode of the connection string is offered, and the default first.
+    QStringList offered;
+    for (int i = 0; i < mode->count(); ++i)
+        offered << mode->itemData(i).toString();
+    EXPECT_EQ(offered, QStringList({"", "disable", "prefer", "require", "verify-ca", "verify-full"}));
+    EXPECT_FALSE(ConnectionEditorDialog("Provider=PostgreSQL;Host=h;Database=d").connectionString().contains("SSL"))
+        << "a string without SSL keys gets none";
+}
+
 TEST_F(ConnectionEditorTest, CreatesAnEmptyVelmoraDatabaseAndTestsWhatItOpens)
 {
     const QString path = db.folder() + "/new team.db";
@@ -83,6 +132,8 @@ TEST_F(ConnectionEditorTest, AnyChangeClearsTheLastTestResult)
         [&] { d.findChild<QLineEdit *>("edDatabase")->setText("team"); },
         [&] { d.findChild<QLineEdit *>("edUser")->setText("anna"); },
         [&] { d.findChild<QLineEdit *>("edPassword")->setText("pw"); },
+        [&] { d.findChild<QComboBox *>("cmbSslMode")->setCurrentIndex(5); },
+        [&] { d.findChild<QLineEdit *>("edSslRootCert")->setText("/etc/team/root.crt"); },
     };
     for (const auto &change : changes) {
         d.testConnection();
