@@ -57,6 +57,8 @@ test_packages=(
   # how LibreOffice reads the notes and spreadsheets we write: its build without
   # windows (a full LibreOffice already there is kept)
   "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc"
+  # throwaway certificates for a test server that offers SSL
+  openssl
 )
 
 installed() {
