@@ -3,16 +3,19 @@
 #include "db/ConnectionString.h"
 #include "db/DbError.h"
 
+#include <QStringList>
+
 namespace SslOptions {
 
+namespace {
+
+// From the weakest to the strongest.
 const QStringList &modes()
 {
     static const QStringList all{QStringLiteral("disable"), QStringLiteral("prefer"), QStringLiteral("require"),
                                  QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
     return all;
 }
-
-namespace {
 
 // A value in libpq's quotes, so that spaces and quotes in a path survive.
 QString quoted(QString value)

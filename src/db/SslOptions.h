@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class ConnectionString;
 
@@ -12,12 +11,10 @@ namespace SslOptions {
 inline const QString kModeKey = QStringLiteral("SSL Mode");
 inline const QString kRootCertKey = QStringLiteral("SSL Root Cert");
 
-// From the weakest to the strongest; without a mode libpq's own default holds (prefer).
-const QStringList &modes();
-
 // libpq's connect options for the string ("sslmode=verify-full;sslrootcert='/path'"),
-// empty when it names neither. Throws DbError for a mode that is not one of
-// modes() or a path the driver cannot pass on.
+// empty when it names neither, so that libpq's own default (prefer) holds.
+// Throws DbError for a mode other than disable, prefer, require, verify-ca and
+// verify-full, or a path the driver cannot pass on.
 QString connectOptions(const ConnectionString &cs);
 
 } // namespace SslOptions
