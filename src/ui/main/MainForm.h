@@ -158,6 +158,8 @@ private:
     void GroupEdited(QTreeWidgetItem *node, QString &text);
     void PartEdited(QTreeWidgetItem *node, QString &text);
     void TaskEdited(QTreeWidgetItem *node, QString &text);
+    // Whether node texts may be edited: by a manager of the project only.
+    bool mayEditTree();
     // Renames a stored node's row; refused, `text` becomes what the node shows then.
     void renameNode(QTreeWidgetItem *node, QString &text, bool (TdmMain::*rename)(int, const QString &, const QString &, QString *));
     // The open task record follows a rename made in the tree.

@@ -33,7 +33,7 @@ void TfrmMain::createTreeCommands()
     Tree->coloring = [this] { return ColorTasks; };
     Tree->edited = [this](QTreeWidgetItem *node, QString &text) { TreeEdited(node, text); };
     // Renaming is a manager's: for anyone else the node texts are not editable.
-    Tree->mayEdit = [this] { return manager(); };
+    Tree->mayEdit = [this] { return mayEditTree(); };
 
     // Moving quickly through the nodes binds only the one the user stops at.
     m_treeChangeTimer = new QTimer(this);
@@ -298,7 +298,7 @@ void TfrmMain::TreeEdited(QTreeWidgetItem *node, QString &text)
     // a newer one; a node never stored is created by confirming it.
     if (ProjectTree::idOf(node) != 0 && text == node->text(0))
         return;
-    if (!manager()) {
+    if (!mayEditTree()) {
         text = node->text(0);
         return;
     }
@@ -313,6 +313,14 @@ void TfrmMain::TreeEdited(QTreeWidgetItem *node, QString &text)
         TaskEdited(node, text);
         break;
     }
+}
+
+bool TfrmMain::mayEditTree()
+{
+    // Without a connection nothing can be stored: the answer given when the
+    // project was chosen lets a manager's edit fail with the database's own
+    // message, and keeps a member's refused.
+    return connected() ? manager() : m_managerCommands;
 }
 
 void TfrmMain::renameNode(QTreeWidgetItem *node, QString &text,
