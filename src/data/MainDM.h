@@ -110,10 +110,13 @@ public:
     int CreatePart(int groupId, const QString &name);
     int CreateTask(int partId, const QString &name);
 
-    bool RenameProject(int id, const QString &newName);
-    bool RenameGroup(int id, const QString &newName);
-    bool RenamePart(int id, const QString &newName);
-    bool RenameTask(int id, const QString &newName);
+    // Written only where the stored name is still `readName`, the name this
+    // console read; otherwise says so, naming the stored name, and puts it into
+    // `storedNow`. A new name equal to the one read writes nothing.
+    bool RenameProject(int id, const QString &newName, const QString &readName, QString *storedNow = nullptr);
+    bool RenameGroup(int id, const QString &newName, const QString &readName, QString *storedNow = nullptr);
+    bool RenamePart(int id, const QString &newName, const QString &readName, QString *storedNow = nullptr);
+    bool RenameTask(int id, const QString &newName, const QString &readName, QString *storedNow = nullptr);
 
     // All or nothing, attachments and children included.
     bool DeleteProject(int id);
@@ -158,6 +161,8 @@ public:
     void TaskTimesheetAfterEdit();
     void TaskTimesheetBeforePost();
     void TaskTimesheetAfterPost();
+    // Refuses, with a message, a member's delete of another member's entry.
+    void TaskTimesheetCanDelete();
 
     // --- Attachments (MainDMAttachments.cpp) --------------------------------------
     int AddAttachment(const QString &filePath, int taskId);
@@ -256,7 +261,10 @@ private:
     Dataset *openListing(Dataset *dataset, const QVariantList &parameters);
     // Runs the task attribute lookup; false when the task does not exist.
     bool lookupTaskAttribs(int taskId);
-    bool renameRow(const QString &sql, int id, const QString &newName, Item item);
+    bool renameRow(Item item, int id, const QString &newName, const QString &readName, QString *storedNow);
+    static QString itemWord(Item item);
+    // Says that another console deleted the item.
+    static void warnGone(Item item);
     // Refuses a blank or over-long name with a message; true when it may be stored.
     bool acceptName(Item item, const QString &name) const;
     // The task filter's lines after the part condition (approval and type).

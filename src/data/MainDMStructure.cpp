@@ -237,29 +237,26 @@ bool TdmMain::acceptName(Item item, const QString &name) const
     return true;
 }
 
-namespace {
-const char *itemWord(TdmMain::Item item)
+QString TdmMain::itemWord(Item item)
 {
     switch (item) {
-    case TdmMain::Item::Project:
-        return "project";
-    case TdmMain::Item::Group:
-        return "group";
-    case TdmMain::Item::Part:
-        return "part";
-    case TdmMain::Item::Task:
-        return "task";
+    case Item::Project:
+        return QStringLiteral("project");
+    case Item::Group:
+        return QStringLiteral("group");
+    case Item::Part:
+        return QStringLiteral("part");
+    case Item::Task:
+        return QStringLiteral("task");
     }
-    return "item";
+    return QStringLiteral("item");
 }
 
-void warnGone(TdmMain::Item item)
+void TdmMain::warnGone(Item item)
 {
     Messages::instance().warning(AppInfo::mainCaption(),
-                                 QStringLiteral("This %1 no longer exists: another user has deleted it.")
-                                     .arg(QString::fromLatin1(itemWord(item))));
+                                 QStringLiteral("This %1 no longer exists: another user has deleted it.").arg(itemWord(item)));
 }
-} // namespace
 
 // --- Creating ----------------------------------------------------------------------
 // The engine answers the identity of this very insert, so two consoles adding
@@ -313,38 +310,6 @@ int TdmMain::CreateTask(int partId, const QString &name)
                            "TSK_ISSUEDPERSONID) values (0, :PartID, :TskName, :IssueDate, :EstimateDate, :IssuedBy)"),
             {partId, name, today, today, m_userId > 0 ? QVariant(m_userId) : QVariant()}, QStringLiteral("TSK_ID")));
     }, 0);
-}
-
-// --- Renaming ------------------------------------------------------------------------
-
-bool TdmMain::renameRow(const QString &sql, int id, const QString &newName, Item item)
-{
-    if (!acceptName(item, newName))
-        return false;
-    const int changed = guarded([&] { return m_command.execute(sql, {newName, id}); }, -1);
-    if (changed == 0)
-        warnGone(item);
-    return changed > 0;
-}
-
-bool TdmMain::RenameProject(int id, const QString &newName)
-{
-    return renameRow(QStringLiteral("update PROJECTS set PRJ_NAME=:NewName where PRJ_ID=:ID"), id, newName, Item::Project);
-}
-
-bool TdmMain::RenameGroup(int id, const QString &newName)
-{
-    return renameRow(QStringLiteral("update GROUPS set GRP_NAME=:NewName where GRP_ID=:ID"), id, newName, Item::Group);
-}
-
-bool TdmMain::RenamePart(int id, const QString &newName)
-{
-    return renameRow(QStringLiteral("update PARTS set PRT_NAME=:NewName where PRT_ID=:ID"), id, newName, Item::Part);
-}
-
-bool TdmMain::RenameTask(int id, const QString &newName)
-{
-    return renameRow(QStringLiteral("update TASKS set TSK_DESC=:NewName where TSK_ID=:ID"), id, newName, Item::Task);
 }
 
 // --- Deleting ----------------------------------------------------------------------------

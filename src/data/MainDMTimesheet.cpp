@@ -95,6 +95,7 @@ void TdmMain::setupTimesheet()
     TaskTimesheet->afterEdit = [this](Dataset &) { TaskTimesheetAfterEdit(); };
     TaskTimesheet->beforePost = [this](Dataset &) { TaskTimesheetBeforePost(); };
     TaskTimesheet->afterPost = [this](Dataset &) { TaskTimesheetAfterPost(); };
+    TaskTimesheet->canDelete = [this](Dataset &) { TaskTimesheetCanDelete(); };
     // A deleted entry leaves today's total as a saved one changes it.
     TaskTimesheet->afterDelete = [this](Dataset &) { refreshTotals(); };
 }
@@ -138,6 +139,18 @@ void TdmMain::TaskTimesheetAfterEdit()
         TaskTimesheet->cancel();
         throw Abort();
     }
+}
+
+void TdmMain::TaskTimesheetCanDelete()
+{
+    // As with changing an entry: a member's own, a manager's anybody's. The
+    // person as read counts, not one typed into a pending edit.
+    if (TaskTimesheet->state() == Dataset::State::Insert)
+        return;
+    if (TaskTimesheet->fieldByName(QStringLiteral("HOR_PERSONID"))->oldValue().toInt() == m_userId || IsManager())
+        return;
+    Messages::instance().warning(AppInfo::title(), QStringLiteral("Only a manager of this project may delete another member's hours."));
+    throw Abort::told();
 }
 
 void TdmMain::TaskTimesheetBeforePost()

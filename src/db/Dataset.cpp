@@ -665,6 +665,7 @@ void Dataset::remove()
     if (m_view.isEmpty())
         throw DbError(QStringLiteral("%1 has no row to delete.").arg(objectName()));
     refuseReadOnly();
+    runHandler(canDelete);
     if (m_state == State::Edit) {
         m_buffer.clear();
         setState(State::Browse);
@@ -673,6 +674,14 @@ void Dataset::remove()
     writeDelete();
     dropCurrentRow();
     runHandler(afterDelete);
+}
+
+void Dataset::checkDelete()
+{
+    ensureOpen();
+    // A row being inserted is only dropped.
+    if (m_state != State::Insert && !m_view.isEmpty())
+        runHandler(canDelete);
 }
 
 void Dataset::dropCurrentRow()

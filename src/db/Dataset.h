@@ -103,6 +103,9 @@ public:
     void post();
     void cancel();
     void remove();  // deletes the current row
+    // Runs canDelete for the current row: a grid asks it before it asks the
+    // user, so a delete the rules refuse is never confirmed first.
+    void checkDelete();
 
     // Value of a visible row without moving to it (for grids).
     QVariant valueAt(int row, const Field *field) const;
@@ -116,7 +119,7 @@ public:
     int tag = 0;
 
     Handler beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost, beforeCancel,
-        afterCancel, beforeDelete, afterDelete, afterOpen, afterScroll;
+        afterCancel, canDelete, beforeDelete, afterDelete, afterOpen, afterScroll;
 
 signals:
     void rowsReset();              // opened, closed, re-queried, rows added or removed

@@ -82,7 +82,7 @@ TEST_P(WaitCursorTest, AnOperationWaitingForAnotherConsoleShowsTheWaitCursorUnti
     } cases[] = {
         {"create a group", [&] { return dm.CreateGroup(projectId, "new group") != 0; }},
         {"create a task", [&] { return dm.CreateTask(partId, "new task") != 0; }},
-        {"rename a part", [&] { return dm.RenamePart(partId, "renamed"); }},
+        {"rename a part", [&] { return dm.RenamePart(partId, "renamed", "T"); }},
         {"delete a part with its tasks", [&] { return dm.DeletePart(sparePartId); }},
         {"book hours", [&] { return bookHours(); }},
         {"attach a file", [&] { return dm.AddAttachment(file, taskId) != 0; }},

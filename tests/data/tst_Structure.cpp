@@ -46,7 +46,7 @@ TEST_P(StructureTest, ProjectsAreListedInTheOrderTheyWereMadeAlsoAfterARename)
     for (const char *name : {"CHARLIE", "ALPHA", "BRAVO", "DELTA"})
         project(name);
     dm.OpenProjects();
-    ASSERT_TRUE(dm.RenameProject(value("select PRJ_ID from PROJECTS where PRJ_NAME = 'ALPHA'").toInt(), "ALPHA 2"));
+    ASSERT_TRUE(dm.RenameProject(value("select PRJ_ID from PROJECTS where PRJ_NAME = 'ALPHA'").toInt(), "ALPHA 2", "ALPHA"));
     Dataset *projects = dm.OpenProjects();
     QStringList names;
     QList<int> ids;
@@ -223,16 +223,16 @@ TEST_P(StructureTest, NamesAreStoredVerbatimUpToTheirColumnWidthAndRefusedBeyond
         int width;
         int existing;
         std::function<int(const QString &)> create;
-        std::function<bool(const QString &)> rename;
+        std::function<bool(const QString &, const QString &)> rename; // new name, name read
         const char *read;
     } cases[] = {
-        {"project", 30, p, [&](const QString &n) { return dm.CreateProject(n); }, [&](const QString &n) { return dm.RenameProject(p, n); },
+        {"project", 30, p, [&](const QString &n) { return dm.CreateProject(n); }, [&](const QString &n, const QString &r) { return dm.RenameProject(p, n, r); },
          "select PRJ_NAME from PROJECTS where PRJ_ID = :ID"},
-        {"group", 30, g, [&](const QString &n) { return dm.CreateGroup(p, n); }, [&](const QString &n) { return dm.RenameGroup(g, n); },
+        {"group", 30, g, [&](const QString &n) { return dm.CreateGroup(p, n); }, [&](const QString &n, const QString &r) { return dm.RenameGroup(g, n, r); },
          "select GRP_NAME from GROUPS where GRP_ID = :ID"},
-        {"part", 80, pt, [&](const QString &n) { return dm.CreatePart(g, n); }, [&](const QString &n) { return dm.RenamePart(pt, n); },
+        {"part", 80, pt, [&](const QString &n) { return dm.CreatePart(g, n); }, [&](const QString &n, const QString &r) { return dm.RenamePart(pt, n, r); },
          "select PRT_NAME from PARTS where PRT_ID = :ID"},
-        {"task", 250, t, [&](const QString &n) { return dm.CreateTask(pt, n); }, [&](const QString &n) { return dm.RenameTask(t, n); },
+        {"task", 250, t, [&](const QString &n) { return dm.CreateTask(pt, n); }, [&](const QString &n, const QString &r) { return dm.RenameTask(t, n, r); },
          "select TSK_DESC from TASKS where TSK_ID = :ID"},
     };
     const QString odd = "O'Brien \"100%\" %d :ID; drop";
@@ -259,10 +259,10 @@ TEST_P(StructureTest, NamesAreStoredVerbatimUpToTheirColumnWidthAndRefusedBeyond
             << "a refused name adds no row";
 
         messages.clear();
-        EXPECT_TRUE(c.rename(odd));
         const int renamed = c.existing;
+        EXPECT_TRUE(c.rename(odd, value(c.read, {renamed}).toString()));
         EXPECT_EQ(value(c.read, {renamed}).toString(), odd);
-        EXPECT_FALSE(c.rename(full + "x"));
+        EXPECT_FALSE(c.rename(full + "x", odd));
         EXPECT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(value(c.read, {renamed}).toString(), odd) << "a refused rename keeps the old name";
         EXPECT_EQ(value(c.read, {c.create(odd)}).toString(), odd);
@@ -424,12 +424,88 @@ TEST_P(StructureTest, LocatingATaskFindsItsProjectAndMakesItsTypeVisible)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_P(StructureTest, ARenameIsWrittenOnlyOverTheNameReadAndOtherwiseNamesTheStoredOne)
+{
+    const int p = project("P"), g = group(p, "G"), pt = part(g, "T"), t = task(pt);
+    using Rename = bool (TdmMain::*)(int, const QString &, const QString &, QString *);
+    const struct
+    {
+        const char *what;
+        Rename rename;
+        int id;
+        const char *table, *idCol, *nameCol;
+    } items[] = {
+        {"project", &TdmMain::RenameProject, p, "PROJECTS", "PRJ_ID", "PRJ_NAME"},
+        {"group", &TdmMain::RenameGroup, g, "GROUPS", "GRP_ID", "GRP_NAME"},
+        {"part", &TdmMain::RenamePart, pt, "PARTS", "PRT_ID", "PRT_NAME"},
+        {"task", &TdmMain::RenameTask, t, "TASKS", "TSK_ID", "TSK_DESC"},
+    };
+    for (const auto &it : items) {
+        SCOPED_TRACE(it.what);
+        const auto stored = [&] {
+            return value(QString("select %1 from %2 where %3 = :I").arg(it.nameCol, it.table, it.idCol), {it.id}).toString();
+        };
+        const auto setElsewhere = [&](const QString &name) {
+            sql().execute(QString("update %1 set %2 = :N where %3 = :I").arg(it.table, it.nameCol, it.idCol), {name, it.id});
+        };
+        const auto rename = [&](const QString &name, const QString &read, QString *storedNow = nullptr) {
+            return (dm.*it.rename)(it.id, name, read, storedNow);
+        };
+        setElsewhere("Read");
+        messages.clear();
+
+        // Still as read: one statement.
+        quint64 before = dm.connection()->statementCount();
+        EXPECT_TRUE(rename("Mine", "Read"));
+        EXPECT_EQ(dm.connection()->statementCount() - before, 1u);
+        EXPECT_EQ(stored(), "Mine");
+
+        // The name read again: nothing to write.
+        before = dm.connection()->statementCount();
+        EXPECT_TRUE(rename("Mine", "Mine"));
+        EXPECT_EQ(dm.connection()->statementCount(), before);
+
+        // Another console renamed it: refused, the stored name said and handed back.
+        setElsewhere("Theirs");
+        QString storedNow;
+        EXPECT_FALSE(rename("Newer", "Mine", &storedNow));
+        EXPECT_EQ(stored(), "Theirs");
+        EXPECT_EQ(storedNow, "Theirs");
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].kind, "warning");
+        EXPECT_EQ(messages.shown[0].text, QString("The %1 was changed by another user meanwhile; your change was not saved.\n\n"
+                                                  "Stored now: \"Theirs\"\nYour name: \"Newer\"\n\n"
+                                                  "Rename it again to replace the stored name with yours.")
+                                              .arg(it.what));
+        // Another console gave it the very name typed here: nothing of theirs is lost.
+        messages.clear();
+        EXPECT_TRUE(rename("Theirs", "Mine"));
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.last().toStdString();
+    }
+
+    // Another program's padding of a fixed text is no change of the name.
+    if (engine() == Engine::SQLite)
+        sql().execute("update GROUPS set GRP_NAME = 'Padded     ' where GRP_ID = :I", {g});
+    else
+        sql().execute("update GROUPS set GRP_NAME = 'Padded' where GRP_ID = :I", {g});
+    EXPECT_TRUE(dm.RenameGroup(g, "Unpadded", "Padded"));
+    EXPECT_EQ(value("select GRP_NAME from GROUPS where GRP_ID = :I", {g}).toString().trimmed(), "Unpadded");
+
+    // Deleted meanwhile: said as before, nothing handed back.
+    messages.clear();
+    sql().execute("delete from TASKS where TSK_ID = :I", {t});
+    QString storedNow;
+    EXPECT_FALSE(dm.RenameTask(t, "Gone", "task", &storedNow));
+    EXPECT_TRUE(storedNow.isNull());
+    EXPECT_EQ(messages.texts(), QStringList{"This task no longer exists: another user has deleted it."});
+}
+
 TEST_P(StructureTest, ANameWithANulCharacterIsRefusedWithAClearMessage)
 {
     const int p = project("KEEP");
     // SQLite would store it cut at the NUL; PostgreSQL answers with a syntax error quoting the statement.
     const QString name = QString("AB") + QChar(0) + QString(20, 'x');
-    EXPECT_FALSE(dm.RenameProject(p, name));
+    EXPECT_FALSE(dm.RenameProject(p, name, "KEEP"));
     EXPECT_EQ(dm.CreateProject(name), 0);
     ASSERT_EQ(messages.shown.size(), 2);
     for (const auto &m : messages.shown) {

@@ -181,6 +181,33 @@ TEST_P(TimesheetTest, AMemberChangesOnlyTheirOwnEntriesAManagerEverybodys)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_P(TimesheetTest, AMemberDeletesOnlyTheirOwnEntriesAManagerEverybodys)
+{
+    const int t = task(partId, {{}, me});
+    const QDate today = QDate::currentDate();
+    const int bobs = book(t, bob, today, 2);
+    selectProject(false);
+    openTask(t);
+    ASSERT_TRUE(dm.TaskTimesheet->locate("HOR_ID", bobs));
+    // Asked before any question, and again by the delete itself.
+    EXPECT_THROW(dm.TaskTimesheet->checkDelete(), Abort);
+    EXPECT_THROW(dm.TaskTimesheet->remove(), Abort);
+    EXPECT_EQ(count("select count(*) from HOURS where HOR_ID = :I", {bobs}), 1);
+    EXPECT_EQ(messages.texts(), QStringList(2, "Only a manager of this project may delete another member's hours."));
+
+    messages.clear();
+    const int mine = book(t, me, today, 1);
+    openTask(t);
+    ASSERT_TRUE(dm.TaskTimesheet->locate("HOR_ID", mine));
+    EXPECT_NO_DB_ERROR(dm.TaskTimesheet->remove());
+    selectProject(true);
+    openTask(t);
+    ASSERT_TRUE(dm.TaskTimesheet->locate("HOR_ID", bobs));
+    EXPECT_NO_DB_ERROR(dm.TaskTimesheet->remove());
+    EXPECT_EQ(count("select count(*) from HOURS"), 0);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.last().toStdString();
+}
+
 TEST_P(TimesheetTest, SavingChecksTheFieldsTheTaskDatesAndTheDailyLimit)
 {
     selectProject(true);

@@ -275,6 +275,56 @@ TEST_P(TimesheetPaneTest, DeletingAsksFirst)
     EXPECT_EQ(rows(), 0);
 }
 
+TEST_P(TimesheetPaneTest, AMemberCannotDeleteAnotherMembersEntryAndIsToldBeforeAnyQuestion)
+{
+    // Bob's entry on a task of ANNA's, newest first, her own below it.
+    const int t = task(partId, {{}, me});
+    book(t, bob, today, 2, "Bob's");
+    book(t, me, today.addDays(-1), 1, "mine");
+    dm.SetDateRange(today.addDays(-1), today);
+    const struct
+    {
+        const char *what;
+        std::function<void()> remove;
+    } ways[] = {
+        {"the navigator", [&] { nav->button(DbNavigator::Delete)->click(); }},
+        {"Ctrl+Delete", [&] {
+             grid->setFocus();
+             typeKey(Qt::Key_Delete, Qt::ControlModifier);
+         }},
+    };
+    selectProject(false);
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(select(t));
+        grid->setCurrentIndex(grid->model()->index(0, 3));
+        ASSERT_EQ(grid->model()->index(0, 2).data().toString(), "BOB");
+        messages.clear();
+        way.remove();
+        ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(messages.shown[0].kind, "warning");
+        EXPECT_EQ(messages.shown[0].text, "Only a manager of this project may delete another member's hours.");
+        EXPECT_EQ(stored(t), 2);
+        EXPECT_EQ(rows(), 2);
+    }
+    // Her own entry is hers to delete, asked first as before.
+    grid->setCurrentIndex(grid->model()->index(1, 3));
+    messages.clear();
+    messages.answers = {true};
+    nav->button(DbNavigator::Delete)->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Delete record?"});
+    EXPECT_EQ(count("select count(*) from HOURS where HOR_PERSONID = :P", {me}), 0);
+
+    // A manager of the project deletes anybody's, asked first.
+    selectProject(true);
+    ASSERT_TRUE(select(t));
+    messages.clear();
+    messages.answers = {true};
+    nav->button(DbNavigator::Delete)->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Delete record?"});
+    EXPECT_EQ(stored(t), 0);
+}
+
 TEST_P(TimesheetPaneTest, ADatabaseFailureKeepsTheTypedRowForARetry)
 {
     selectProject(true);

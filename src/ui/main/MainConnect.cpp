@@ -138,6 +138,7 @@ void TfrmMain::LoadProjects()
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
         cmbProjects->addItem(text, id->asInteger());
+        cmbProjects->setItemData(cmbProjects->count() - 1, name->asString(), kStoredNameRole);
     }
     cmbProjects->setCurrentIndex(-1);
 }

@@ -158,6 +158,10 @@ private:
     void GroupEdited(QTreeWidgetItem *node, QString &text);
     void PartEdited(QTreeWidgetItem *node, QString &text);
     void TaskEdited(QTreeWidgetItem *node, QString &text);
+    // Whether node texts may be edited: by a manager of the project only.
+    bool mayEditTree();
+    // Renames a stored node's row; refused, `text` becomes what the node shows then.
+    void renameNode(QTreeWidgetItem *node, QString &text, bool (TdmMain::*rename)(int, const QString &, const QString &, QString *));
     // The open task record follows a rename made in the tree.
     void syncTaskRecord(int taskId, const QString &text);
     void taskFieldChanged(Field *field);
@@ -185,4 +189,6 @@ private:
     int m_shownKind = -1;
     int m_shownId = 0;
     int m_gridTriggers = 0;
+    // Of a project list entry: the name as stored when last read or written.
+    static constexpr int kStoredNameRole = Qt::UserRole + 1;
 };

@@ -26,6 +26,7 @@ void TfrmMain::cmdCreateProjectExecute()
         if (id == 0)
             continue;
         cmbProjects->addItem(ProjectTree::nodeText(name), id);
+        cmbProjects->setItemData(cmbProjects->count() - 1, name, kStoredNameRole);
         cmbProjects->setCurrentIndex(cmbProjects->count() - 1);
         cmbProjectsChange();
         return;
@@ -38,16 +39,28 @@ void TfrmMain::cmdRenameProjectExecute()
     if (index < 0)
         return;
     const int id = cmbProjects->itemData(index).toInt();
+    const QVariant stored = cmbProjects->itemData(index, kStoredNameRole);
+    QString read = stored.isValid() ? stored.toString() : cmbProjects->itemText(index);
     TfrmRename dialog(this);
     dialog.setWindowTitle(QStringLiteral("Rename a project"));
     dialog.laName->setText(cmbProjects->itemText(index));
     dialog.edName->setText(cmbProjects->itemText(index));
     while (Dialogs::instance().exec(dialog) == QDialog::Accepted) {
         const QString name = dialog.edName->text();
-        if (!dm->RenameProject(id, name))
-            continue;
-        cmbProjects->setItemText(index, name);
-        return;
+        QString storedNow;
+        if (dm->RenameProject(id, name, read, &storedNow)) {
+            cmbProjects->setItemText(index, name);
+            cmbProjects->setItemData(index, name, kStoredNameRole);
+            return;
+        }
+        if (!storedNow.isNull()) {
+            // Renamed by another console meanwhile: the list and the label
+            // show the stored name, and OK again replaces it knowingly.
+            read = storedNow;
+            cmbProjects->setItemText(index, ProjectTree::nodeText(storedNow));
+            cmbProjects->setItemData(index, storedNow, kStoredNameRole);
+            dialog.laName->setText(ProjectTree::nodeText(storedNow));
+        }
     }
 }
 

@@ -32,6 +32,8 @@ void TfrmMain::createTreeCommands()
 
     Tree->coloring = [this] { return ColorTasks; };
     Tree->edited = [this](QTreeWidgetItem *node, QString &text) { TreeEdited(node, text); };
+    // Renaming is a manager's: for anyone else the node texts are not editable.
+    Tree->mayEdit = [this] { return mayEditTree(); };
 
     // Moving quickly through the nodes binds only the one the user stops at.
     m_treeChangeTimer = new QTimer(this);
@@ -224,6 +226,13 @@ void TfrmMain::taskRecordSettled()
     QTreeWidgetItem *node = Tree->findNode(ProjectTree::Task, task->fieldByName(QStringLiteral("TSK_ID"))->asInteger());
     if (!node)
         return;
+    // The description as stored too: the node shows it, and a rename in the
+    // tree is written only over it.
+    const QString desc = task->fieldByName(QStringLiteral("TSK_DESC"))->asString();
+    if (ProjectTree::storedName(node) != desc || node->text(0) != ProjectTree::nodeText(desc)) {
+        ProjectTree::setStoredName(node, desc);
+        node->setText(0, ProjectTree::nodeText(desc));
+    }
     TaskFacts f;
     f.approved = !task->fieldByName(QStringLiteral("TSK_COMPLETEDATE"))->isNull();
     f.assigned = task->fieldByName(QStringLiteral("TSK_CURASSIGNID"))->asInteger() > 0;
@@ -285,6 +294,14 @@ void TfrmMain::LocateTask(int taskId)
 
 void TfrmMain::TreeEdited(QTreeWidgetItem *node, QString &text)
 {
+    // An edit left as it began writes nothing, not even the name as read over
+    // a newer one; a node never stored is created by confirming it.
+    if (ProjectTree::idOf(node) != 0 && text == node->text(0))
+        return;
+    if (!mayEditTree()) {
+        text = node->text(0);
+        return;
+    }
     switch (ProjectTree::kindOf(node)) {
     case ProjectTree::Group:
         GroupEdited(node, text);
@@ -298,47 +315,65 @@ void TfrmMain::TreeEdited(QTreeWidgetItem *node, QString &text)
     }
 }
 
+bool TfrmMain::mayEditTree()
+{
+    // Without a connection nothing can be stored: the answer given when the
+    // project was chosen lets a manager's edit fail with the database's own
+    // message, and keeps a member's refused.
+    return connected() ? manager() : m_managerCommands;
+}
+
+void TfrmMain::renameNode(QTreeWidgetItem *node, QString &text,
+                          bool (TdmMain::*rename)(int, const QString &, const QString &, QString *))
+{
+    QString storedNow;
+    if ((dm->*rename)(ProjectTree::idOf(node), text, ProjectTree::storedName(node), &storedNow)) {
+        ProjectTree::setStoredName(node, text);
+    } else if (!storedNow.isNull()) {
+        // Renamed by another console meanwhile (the message names both
+        // names): the node shows what is stored, the next rename replaces it.
+        ProjectTree::setStoredName(node, storedNow);
+        text = ProjectTree::nodeText(storedNow);
+    } else {
+        text = node->text(0);
+    }
+}
+
 void TfrmMain::GroupEdited(QTreeWidgetItem *node, QString &text)
 {
-    const QString old = node->text(0);
-    const int id = ProjectTree::idOf(node);
-    if (id != 0) {
-        if (!dm->RenameGroup(id, text))
-            text = old;
+    if (ProjectTree::idOf(node) != 0) {
+        renameNode(node, text, &TdmMain::RenameGroup);
     } else if (const int created = dm->CreateGroup(CurrentProjectID, text)) {
         ProjectTree::setId(node, created);
+        ProjectTree::setStoredName(node, text);
     } else {
-        text = old;
+        text = node->text(0);
     }
 }
 
 void TfrmMain::PartEdited(QTreeWidgetItem *node, QString &text)
 {
-    const QString old = node->text(0);
-    const int id = ProjectTree::idOf(node);
-    if (id != 0) {
-        if (!dm->RenamePart(id, text))
-            text = old;
+    if (ProjectTree::idOf(node) != 0) {
+        renameNode(node, text, &TdmMain::RenamePart);
     } else if (const int created = dm->CreatePart(ProjectTree::idOf(node->parent()), text)) {
         ProjectTree::setId(node, created);
+        ProjectTree::setStoredName(node, text);
     } else {
-        text = old;
+        text = node->text(0);
     }
 }
 
 void TfrmMain::TaskEdited(QTreeWidgetItem *node, QString &text)
 {
-    const QString old = node->text(0);
-    const int id = ProjectTree::idOf(node);
-    if (id != 0) {
-        if (!dm->RenameTask(id, text))
-            text = old;
+    if (ProjectTree::idOf(node) != 0) {
+        renameNode(node, text, &TdmMain::RenameTask);
     } else if (const int created = dm->CreateTask(ProjectTree::idOf(node->parent()), text)) {
         ProjectTree::setId(node, created);
+        ProjectTree::setStoredName(node, text);
         if (const auto facts = dm->TaskFactsOf(created))
             ProjectTree::setFacts(node, *facts);
     } else {
-        text = old;
+        text = node->text(0);
     }
     if (ProjectTree::idOf(node) != 0)
         syncTaskRecord(ProjectTree::idOf(node), text);

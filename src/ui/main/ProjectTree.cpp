@@ -9,7 +9,7 @@
 
 namespace {
 
-enum Role { IdRole = Qt::UserRole, ApprovedRole, AssignedRole, DueRole };
+enum Role { IdRole = Qt::UserRole, ApprovedRole, AssignedRole, DueRole, NameRole };
 
 // Draws a node with its image and colour, and hands a finished in-place edit
 // to the tree's `edited` before the text is stored.
@@ -134,6 +134,17 @@ void ProjectTree::setId(QTreeWidgetItem *node, int id)
     node->setData(0, IdRole, id);
 }
 
+QString ProjectTree::storedName(const QTreeWidgetItem *node)
+{
+    const QVariant name = node->data(0, NameRole);
+    return name.isValid() ? name.toString() : node->text(0);
+}
+
+void ProjectTree::setStoredName(QTreeWidgetItem *node, const QString &name)
+{
+    node->setData(0, NameRole, name);
+}
+
 TaskFacts ProjectTree::factsOf(const QTreeWidgetItem *node)
 {
     TaskFacts f;
@@ -164,6 +175,7 @@ QTreeWidgetItem *ProjectTree::addNode(QTreeWidgetItem *parent, const QString &na
     node->setText(0, nodeText(name));
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     setId(node, id);
+    setStoredName(node, name);
     return node;
 }
 
@@ -177,6 +189,7 @@ void ProjectTree::fill(const ProjectTreeRows &rows)
         node->setText(0, nodeText(row.name));
         node->setFlags(node->flags() | Qt::ItemIsEditable);
         setId(node, row.id);
+        setStoredName(node, row.name);
         return node;
     };
     top.reserve(rows.groups.size());
@@ -227,6 +240,16 @@ void ProjectTree::showAndSelect(QTreeWidgetItem *node)
     scrollToItem(node);
     setCurrentItem(node);
     node->setSelected(true);
+}
+
+bool ProjectTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Every way of starting an edit comes through here: F2 (the tree's own key
+    // while the command is off), a click on the selected node, editItem.
+    const bool starts = trigger == AllEditTriggers || (editTriggers() & trigger);
+    if (starts && !isEditing() && mayEdit && !mayEdit())
+        return false;
+    return QTreeWidget::edit(index, trigger, event);
 }
 
 int ProjectTree::TreeGetImageIndex(const QTreeWidgetItem *node) const

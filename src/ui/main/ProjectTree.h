@@ -32,6 +32,10 @@ public:
     static int kindOf(const QTreeWidgetItem *node);
     static int idOf(const QTreeWidgetItem *node);
     static void setId(QTreeWidgetItem *node, int id);
+    // The name as stored when this console last read or wrote it, trailing
+    // blanks and all: a rename is written only while the row still has it.
+    static QString storedName(const QTreeWidgetItem *node);
+    static void setStoredName(QTreeWidgetItem *node, const QString &name);
     static TaskFacts factsOf(const QTreeWidgetItem *node);
     static void setFacts(QTreeWidgetItem *node, const TaskFacts &facts);
     // A name as the tree shows it: without the trailing blanks a fixed text has.
@@ -60,6 +64,12 @@ public:
     // Stores an in-place edit: gets the node and the edited text, which it may
     // replace (by the old text when storing was refused). Not run on Escape.
     std::function<void(QTreeWidgetItem *, QString &)> edited;
+    // Whether the user may edit node texts at all, asked whenever an edit
+    // would start (by a key, a click or a command); none: anybody may.
+    std::function<bool()> mayEdit;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     QList<QIcon> m_images;

@@ -246,6 +246,9 @@ bool DbGrid::deleteRow()
 {
     if (m_readOnly || !m_source || !m_source->canModify() || !m_source->hasCurrentRow())
         return false;
+    // A row the rules keep is refused before the user is asked to confirm it.
+    if (!DataSource::attempt([&] { m_source->dataset()->checkDelete(); }))
+        return false;
     if (m_confirmDelete && !Messages::instance().confirm(AppInfo::title(), QStringLiteral("Delete record?")))
         return false;
     closeOpenEditor();

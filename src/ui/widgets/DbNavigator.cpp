@@ -143,7 +143,8 @@ bool DbNavigator::run(Button which)
         if (m_grid) {
             m_grid->setConfirmDelete(m_confirmDelete);
             ok = m_grid->deleteRow();
-        } else if (!m_confirmDelete || Messages::instance().confirm(AppInfo::title(), QStringLiteral("Delete record?"))) {
+        } else if (DataSource::attempt([&] { ds->checkDelete(); })
+                   && (!m_confirmDelete || Messages::instance().confirm(AppInfo::title(), QStringLiteral("Delete record?")))) {
             ok = DataSource::attempt([&] { ds->remove(); });
         }
         break;
