@@ -3,7 +3,6 @@
 #include "ScriptedKeyring.h"
 
 #include "data/MainDM.h"
-#include "settings/ConnectionSecrets.h"
 #include "ui/main/MainForm.h"
 
 #include <QFile>
@@ -35,7 +34,10 @@ TEST_F(LoginPasswordTest, TheAccountsPasswordComesFromTheKeyringElseFromTheLogin
     ConnectionString cs;
     ASSERT_TRUE(ConnectionString::parse(pg.connectionString(), &cs, nullptr));
     const QString password = cs.value("Password");
-    ASSERT_FALSE(password.isEmpty()) << "the test server's account has a password";
+    if (password.isEmpty())
+        GTEST_SKIP() << "the test server's account has no password";
+    const QString kept = "kept in the keyring";
+    const QString notKept = "for " + cs.value("User ID");
 
     const struct
     {
@@ -44,15 +46,15 @@ TEST_F(LoginPasswordTest, TheAccountsPasswordComesFromTheKeyringElseFromTheLogin
         bool keyringAtLogin; // when logging in
         QString typed;
         bool connected;
-        const char *hint;     // the password field's placeholder
+        QString hint;         // the password field's placeholder
         const char *says;     // part of a message shown; null: none
     } cases[] = {
-        {"kept by the keyring", true, true, "", true, "kept in the keyring", nullptr},
-        {"kept, the keyring gone at login, typed", true, false, password, true, "kept in the keyring", nullptr},
-        {"kept, the keyring gone at login, nothing typed", true, false, "", false, "kept in the keyring",
+        {"kept by the keyring", true, true, "", true, kept, nullptr},
+        {"kept, the keyring gone at login, typed", true, false, password, true, kept, nullptr},
+        {"kept, the keyring gone at login, nothing typed", true, false, "", false, kept,
          "could not be read from the keyring"},
-        {"not kept, typed at login", false, false, password, true, "of the server account", nullptr},
-        {"not kept, wrong password typed", false, false, "wrong", false, "of the server account",
+        {"not kept, typed at login", false, false, password, true, notKept, nullptr},
+        {"not kept, wrong password typed", false, false, "wrong", false, notKept,
          "did not accept the user name or password"},
     };
     for (const auto &c : cases) {
@@ -78,7 +80,7 @@ TEST_F(LoginPasswordTest, TheAccountsPasswordComesFromTheKeyringElseFromTheLogin
         form.cmdConnectExecute();
         dialogs.steps.clear();
         EXPECT_EQ(dm.IsConnected(), c.connected) << messages.texts().join("\n").toStdString();
-        EXPECT_TRUE(hint.contains(c.hint)) << hint.toStdString();
+        EXPECT_EQ(hint, c.hint);
         if (c.says) {
             ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join("\n").toStdString();
             EXPECT_TRUE(messages.last().contains(c.says)) << messages.last().toStdString();

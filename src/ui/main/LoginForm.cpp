@@ -119,14 +119,20 @@ void TfrmLogin::cmbConnectsChange()
     // the password typed here.
     ConnectionString cs;
     const QString text = connectionString(cmbConnects->currentText());
-    QString hint;
+    QString hint, tip;
     if (ConnectionString::parse(text, &cs, nullptr) && !ConnectionSecrets::accountKey(text).isEmpty()
         && !cs.contains(QStringLiteral("Password"))) {
-        hint = ConnectionSecrets::referencedKey(text) == ConnectionSecrets::accountKey(text)
-            ? QStringLiteral("kept in the keyring")
-            : QStringLiteral("of the server account %1").arg(cs.value(QStringLiteral("User ID")));
+        const QString account = cs.value(QStringLiteral("User ID"));
+        if (ConnectionSecrets::referencedKey(text) == ConnectionSecrets::accountKey(text)) {
+            hint = QStringLiteral("kept in the keyring");
+        } else {
+            hint = QStringLiteral("for %1").arg(account);
+            tip = QStringLiteral("The password of the server account %1, which this connection uses; "
+                                 "it is not stored.").arg(account);
+        }
     }
     edPassword->setPlaceholderText(hint);
+    edPassword->setToolTip(tip);
 }
 
 void TfrmLogin::edNameChange()
