@@ -49,6 +49,9 @@ packages=(
   adwaita-icon-theme
   # a second RTF reader that checks the notes we write
   unrtf
+  # connection passwords in the desktop's keyring: QtKeychain, which reaches the
+  # Secret Service through libsecret
+  qtkeychain-qt6-dev libsecret-1-0
 )
 
 # Only the tests use these; --app leaves them out, so that the first start stays
@@ -59,6 +62,8 @@ test_packages=(
   "libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc"
   # throwaway certificates for a test server that offers SSL
   openssl
+  # a real Secret Service on a bus of the test's own, for the keyring tests
+  gnome-keyring dbus-daemon
 )
 
 installed() {

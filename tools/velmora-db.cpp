@@ -8,6 +8,8 @@
 #include "db/ConnectionString.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "platform/QtKeyring.h"
+#include "settings/ConnectionSecrets.h"
 #include "settings/RegisterUnt.h"
 
 #include <QCoreApplication>
@@ -43,7 +45,9 @@ const char kUsage[] =
     "  velmora-db register <name> <connection string>\n"
     "      Adds the connection to your Velmora settings, replacing one of the same\n"
     "      name (names compare without regard to case). The first connection\n"
-    "      registered is the one the login dialog offers first.\n"
+    "      registered is the one the login dialog offers first. A password goes\n"
+    "      to your desktop's keyring, never to the settings file; where no keyring\n"
+    "      answers it is not stored, and the login asks for it.\n"
     "  velmora-db --help\n"
     "\n"
     "Connection strings:\n"
@@ -404,10 +408,21 @@ int runRegister(const Options &o)
             kept << entry;
     }
     kept << JoinConnectionEntry(name, text);
-    if (!WriteConnections(&kept))
+    QStringList notKept;
+    if (!WriteConnections(&kept, &notKept))
         throw ToolError{QStringLiteral("The settings could not be written to \"%1\".").arg(SettingsFilePath())};
     out(QStringLiteral("%1 the connection \"%2\" in %3").arg(replaced ? QStringLiteral("Replaced") : QStringLiteral("Registered"), name,
                                                            SettingsFilePath()));
+    // Passwords never go to the file: the keyring keeps them, or nobody does.
+    QStringList stored;
+    ReadConnections(&stored);
+    for (const QString &entry : std::as_const(stored)) {
+        const ConnectionEntry e = SplitConnectionEntry(entry);
+        if (e.name == name && ConnectionSecrets::holdsPassword(text) && !ConnectionSecrets::referencedKey(e.connectionString).isEmpty())
+            out(QStringLiteral("The password is kept in your desktop's keyring."));
+    }
+    for (const QString &message : std::as_const(notKept))
+        printLine(stderr, message);
     // A first connection is the one the login dialog offers first.
     if (ReadLatestConnection().isEmpty())
         WriteLatestConnection(name);
@@ -419,6 +434,8 @@ int runRegister(const Options &o)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QtKeyring keyring;
+    Keyring::setInstance(&keyring);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(kUsage, stdout);

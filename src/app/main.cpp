@@ -1,5 +1,7 @@
 #include "data/MainDM.h"
+#include "platform/Messages.h"
 #include "platform/QtPlatform.h"
+#include "settings/RegisterUnt.h"
 #include "ui/main/AboutForm.h"
 #include "ui/main/MainForm.h"
 #include "ui/main/ToolIcons.h"
@@ -15,6 +17,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Brantle"));
     installQtPlatform();
+    // Before anything else writes the settings, which would write such passwords back.
+    QStringList notKept;
+    MoveStoredPasswords(&notKept);
+    for (const QString &text : std::as_const(notKept))
+        Messages::instance().warning(AppInfo::title(), text);
 
     // The About box stands in as the splash while the windows are made.
     auto splash = std::make_unique<TfrmAbout>();

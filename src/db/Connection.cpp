@@ -121,7 +121,8 @@ void Connection::open(const QString &userName, const QString &password)
         db.setDatabaseName(database);
         if (cs.contains(QStringLiteral("User ID"))) {
             db.setUserName(cs.value(QStringLiteral("User ID")));
-            db.setPassword(cs.value(QStringLiteral("Password")));
+            // A password kept out of the settings is the one typed at login.
+            db.setPassword(cs.contains(QStringLiteral("Password")) ? cs.value(QStringLiteral("Password")) : password);
         } else {
             db.setUserName(userName);
             db.setPassword(password);

@@ -29,7 +29,8 @@ public:
 
     // Opens the database the connection string names. The embedded engine
     // (SQLite) needs no credentials; a server engine logs in with userName and
-    // password unless the connection string names its own "User ID". Throws
+    // password unless the connection string names its own "User ID" (then with
+    // the string's "Password", or this password where it holds none). Throws
     // DbError with a text for the user; the connection stays closed then.
     void open(const QString &userName = {}, const QString &password = {});
     void close();

@@ -9,6 +9,7 @@
 #include "db/SslOptions.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
+#include "settings/ConnectionSecrets.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -100,6 +101,9 @@ ConnectionEditorDialog::ConnectionEditorDialog(const QString &connectionString, 
     m_user = lineEdit(serverPage, "edUser", server ? m_original.value(QStringLiteral("User ID")) : QString());
     m_password = lineEdit(serverPage, "edPassword", server ? m_original.value(QStringLiteral("Password")) : QString());
     m_password->setEchoMode(QLineEdit::Password);
+    if (server && ConnectionSecrets::referencedKey(connectionString) == ConnectionSecrets::accountKey(connectionString)
+        && !ConnectionSecrets::referencedKey(connectionString).isEmpty())
+        m_password->setPlaceholderText(QStringLiteral("kept in the keyring; type to replace"));
     m_user->setPlaceholderText(QStringLiteral("empty: each member logs in as themselves"));
     auto *serverForm = new QFormLayout(serverPage);
     serverForm->setContentsMargins(0, 0, 0, 0);
@@ -246,7 +250,7 @@ QString ConnectionEditorDialog::testConnection()
 {
     const WaitCursor busy;
     Connection connection;
-    connection.setConnectionString(connectionString());
+    connection.setConnectionString(ConnectionSecrets::forOpening(connectionString()));
     QString text;
     bool good = false;
     try {

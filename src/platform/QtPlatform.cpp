@@ -4,6 +4,7 @@
 #include "platform/QtFileIcons.h"
 #include "platform/QtFontDialog.h"
 #include "platform/QtHelp.h"
+#include "platform/QtKeyring.h"
 #include "platform/QtMessages.h"
 #include "platform/XdgOpen.h"
 
@@ -43,11 +44,13 @@ void installQtPlatform()
     static QtShell shell;
     static QtHelp help;
     static QtConnectionEditor connectionEditor;
+    static QtKeyring keyring;
     Messages::setInstance(&messages);
     FileDialogs::setInstance(&fileDialogs);
     Shell::setInstance(&shell);
     Help::setInstance(&help);
     ConnectionEditor::setInstance(&connectionEditor);
+    Keyring::setInstance(&keyring);
     static QtFileIcons fileIcons;
     static QtFontDialog fontDialog;
     FileIcons::setInstance(&fileIcons);

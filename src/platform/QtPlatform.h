@@ -20,5 +20,5 @@ public:
 };
 
 // Installs the Qt side of every desktop seam (messages, dialogs, shell, help,
-// connection editor) for the life of the program.
+// connection editor, keyring) for the life of the program.
 void installQtPlatform();

@@ -1,5 +1,12 @@
 #include "settings/RegisterUnt.h"
 
+#include "platform/Keyring.h"
+#include "settings/ConnectionSecrets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 
 #include <optional>
@@ -30,6 +37,32 @@ QSettings openStore()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brantle"),
                      QStringLiteral("Velmora"));
+}
+
+// The file may hold references to the keyring and the user's habits: nobody else
+// reads it. Made before Qt writes it, since Qt keeps the mode of a file it replaces.
+void keepToOwner(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.exists()) {
+        QFile created(path);
+        created.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+        return;
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & others)
+        QFile::setPermissions(path, ownerOnly);
+}
+
+QSettings openStoreForWrite()
+{
+    keepToOwner(openStore().fileName());
+    return openStore();
 }
 
 QVariant integerValue(int value)
@@ -93,7 +126,7 @@ bool finishWrite(QSettings &store)
 
 bool writeFlag(const QString &name, bool value)
 {
-    QSettings store = openStore();
+    QSettings store = openStoreForWrite();
     if (!store.isWritable())
         return false;
     store.beginGroup(RootGroup);
@@ -203,7 +236,7 @@ bool ReadWindowLayout(int &left, int &top, int &width, int &height, int &treeWid
 
 bool WriteWindowLayout(int left, int top, int width, int height, int treeWidth)
 {
-    QSettings store = openStore();
+    QSettings store = openStoreForWrite();
     if (!store.isWritable())
         return false;
     store.beginGroup(RootGroup);
@@ -257,11 +290,11 @@ int CountConnections()
     return int(readStoredConnections().size());
 }
 
-bool WriteConnections(const QStringList *list)
+bool WriteConnections(const QStringList *list, QStringList *notKept)
 {
     if (!list)
         return false;
-    QSettings store = openStore();
+    QSettings store = openStoreForWrite();
     if (!store.isWritable())
         return false;
 
@@ -275,6 +308,20 @@ bool WriteConnections(const QStringList *list)
         // A key cannot be empty, so a nameless entry has nothing to name.
         if (!known && !name.trimmed().isEmpty())
             wanted.push_back({name, connectionString});
+    }
+
+    QSet<QString> keptBefore;
+    for (const StoredConnection &c : readStoredConnections())
+        keptBefore.insert(ConnectionSecrets::referencedKey(c.connectionString));
+    QSet<QString> keptAfter;
+    for (StoredConnection &c : wanted) {
+        if (c.connectionString.isEmpty())
+            continue;
+        const ConnectionSecrets::Stored stored = ConnectionSecrets::prepareForStore(c.connectionString);
+        c.connectionString = stored.connectionString;
+        if (!stored.notKeptWhy.isEmpty() && notKept)
+            notKept->append(ConnectionSecrets::notKeptMessage(c.name, stored.notKeptWhy));
+        keptAfter.insert(ConnectionSecrets::referencedKey(c.connectionString));
     }
 
     store.beginGroup(ConnectionsGroup);
@@ -292,7 +339,27 @@ bool WriteConnections(const QStringList *list)
             store.setValue(keyForName(c.name), stringValue(c.connectionString));
     }
     store.endGroup();
-    return finishWrite(store);
+    if (!finishWrite(store))
+        return false;
+    // Only once the file no longer refers to them; several connections may share one.
+    for (const QString &key : std::as_const(keptBefore)) {
+        if (!key.isEmpty() && !keptAfter.contains(key))
+            Keyring::instance().remove(key, nullptr);
+    }
+    return true;
+}
+
+bool MoveStoredPasswords(QStringList *notKept)
+{
+    if (QFileInfo::exists(SettingsFilePath()))
+        keepToOwner(SettingsFilePath());
+    QStringList list;
+    bool plain = false;
+    for (const StoredConnection &c : readStoredConnections()) {
+        plain = plain || ConnectionSecrets::holdsPassword(c.connectionString);
+        list.append(JoinConnectionEntry(c.name, c.connectionString));
+    }
+    return !plain || WriteConnections(&list, notKept);
 }
 
 QString ReadLatestConnection()
@@ -304,7 +371,7 @@ QString ReadLatestConnection()
 
 bool WriteLatestConnection(const QString &name)
 {
-    QSettings store = openStore();
+    QSettings store = openStoreForWrite();
     if (!store.isWritable())
         return false;
     store.beginGroup(RootGroup);

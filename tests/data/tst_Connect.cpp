@@ -224,6 +224,28 @@ TEST_P(ConnectTest, ServerCredentialsComeFromTheLoginUnlessTheStringNamesAnAccou
     EXPECT_TRUE(dm.Connect(full.toString(), role, "ignored"));
 }
 
+// The settings keep no password: where the keyring has none for the string's account,
+// the one typed at login goes to that account.
+TEST_P(ConnectTest, AnAccountWithoutItsPasswordTakesTheLoginsPassword)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "the embedded file takes no credentials";
+    ConnectionString account;
+    ASSERT_TRUE(ConnectionString::parse(cs(), &account, nullptr));
+    const QString password = account.value("Password");
+    if (password.isEmpty())
+        GTEST_SKIP() << "the test server's account has no password";
+    account.remove("Password");
+
+    TdmMain dm;
+    EXPECT_FALSE(dm.Connect(account.toString(), "ANNA", ""));
+    EXPECT_FALSE(dm.Connect(account.toString(), "ANNA", "wrong password"));
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(messages.last().contains("did not accept the user name or password")) << messages.last().toStdString();
+    EXPECT_TRUE(dm.Connect(account.toString(), "ANNA", password)) << messages.last().toStdString();
+    EXPECT_EQ(dm.User(), "ANNA") << "the login's name still names the member";
+}
+
 TEST_P(ConnectTest, ANewLoginStartsWithoutTheLastOnesProjectOrManagerRights)
 {
     TdmMain dm;

@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectionCase{"Brackets", "[1.0]", "x=[1]"},
         ConnectionCase{"QtMarker", "@ByteArray(x)", "@Variant(x)=y"},
         ConnectionCase{"Comma", "a,b", "Provider=PostgreSQL;Options=a,b"},
-        ConnectionCase{"Quotes", "\"q\"", "Provider=PostgreSQL;Password=\"p;w=d\";User ID='x'"},
+        ConnectionCase{"Quotes", "\"q\"", "Provider=PostgreSQL;Options=\"p;w=d\";User ID='x'"},
         ConnectionCase{"Dot", ".", "x=1"},
         ConnectionCase{"NumericNameAndString", "12", "34"}),
     [](const auto &p) { return std::string(p.param.label); });

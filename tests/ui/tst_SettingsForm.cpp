@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include "ScriptedKeyring.h"
+
 #include "ui/settings/SettingsForm.h"
 
 #include <QCheckBox>
@@ -12,6 +14,14 @@ namespace {
 const QString A = "Provider=SQLite;Data Source=/a.db";
 const QString B = "Provider=SQLite;Data Source=/b.db";
 const QString C = "Provider=SQLite;Data Source=/c.db";
+const QString Server = "Provider=PostgreSQL;Host=db;Port=5432;Database=team;User ID=velmora";
+const QString ServerKey = "postgresql://velmora@db:5432/team";
+
+QByteArray settingsText()
+{
+    QFile file(SettingsFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class SettingsFormTest : public UiTest
 {
@@ -207,6 +217,63 @@ TEST_F(SettingsFormTest, DeletingANameNotInTheListDoesNothing)
     EXPECT_FALSE(s.btnOk->isEnabled());
     EXPECT_EQ(items(s).size(), 2);
     EXPECT_EQ(s.cmbConnects->currentText(), "Nobody");
+}
+
+TEST_F(SettingsFormTest, APasswordGoesToTheKeyringOrIsNotStoredAndTheUserIsTold)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "keyring answers" : "no keyring");
+        ScriptedKeyring keyring;
+        keyring.answers = answers;
+        messages.clear();
+        editor.answers = QStringList{Server + ";Password=s3cret"};
+        TfrmSettings s;
+        s.cmbConnects->setEditText("Server");
+        s.btnAdd->click();
+        s.btnOk->click();
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_FALSE(settingsText().contains("s3cret")) << settingsText().toStdString();
+        EXPECT_EQ(stored(), QStringList({"Alpha=" + A, "Beta=" + B,
+                                         "Server=" + Server + (answers ? ";Password Keyring=" + ServerKey : QString())}));
+        EXPECT_EQ(keyring.secrets.value(ServerKey), answers ? "s3cret" : QString());
+        if (answers) {
+            EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("\n").toStdString();
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].kind, "warning");
+            EXPECT_TRUE(messages.last().contains("\"Server\" is not stored")) << messages.last().toStdString();
+            EXPECT_TRUE(messages.last().contains("Password field")) << messages.last().toStdString();
+        }
+        clearSettings();
+        storeConnections({"Alpha=" + A, "Beta=" + B});
+    }
+}
+
+TEST_F(SettingsFormTest, TheKeptPasswordGoesWithItsConnection)
+{
+    ScriptedKeyring keyring;
+    storeConnections({"Alpha=" + A, "Server=" + Server + ";Password=s3cret"});
+    ASSERT_EQ(keyring.secrets.keys(), QStringList({ServerKey}));
+
+    // The editor never sees the password; a change elsewhere keeps it.
+    editor.answers = QStringList{Server + ";Password Keyring=" + ServerKey + ";Command Timeout=60"};
+    {
+        TfrmSettings s;
+        s.cmbConnects->setEditText("Server");
+        s.btnAdd->click();
+        s.btnOk->click();
+    }
+    EXPECT_EQ(editor.given, QStringList({Server + ";Password Keyring=" + ServerKey}));
+    EXPECT_EQ(keyring.secrets.keys(), QStringList({ServerKey}));
+
+    {
+        TfrmSettings s;
+        s.cmbConnects->setEditText("server");
+        s.btnDel->click();
+        s.btnOk->click();
+    }
+    EXPECT_TRUE(keyring.secrets.isEmpty()) << "deleted with its connection";
+    EXPECT_EQ(stored(), QStringList({"Alpha=" + A}));
 }
 
 TEST_F(SettingsFormTest, TabOrder)

@@ -1,6 +1,8 @@
 #include "ui/main/LoginForm.h"
 
+#include "db/ConnectionString.h"
 #include "platform/Help.h"
+#include "settings/ConnectionSecrets.h"
 #include "settings/RegisterUnt.h"
 #include "ui/main/HelpContext.h"
 
@@ -83,6 +85,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     setTabOrder(btnCancel, btnOk);
 
     connect(edName, &QLineEdit::textChanged, this, &TfrmLogin::edNameChange);
+    connect(cmbConnects, &QComboBox::currentIndexChanged, this, &TfrmLogin::cmbConnectsChange);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -95,6 +98,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     std::sort(names.begin(), names.end(), collator);
     cmbConnects->addItems(names);
     cmbConnects->setCurrentIndex(cmbConnects->findText(ReadLatestConnection(), Qt::MatchFixedString));
+    cmbConnectsChange();
     // With the usual connection chosen, the name is what is left to type.
     if (cmbConnects->currentIndex() >= 0)
         edName->setFocus();
@@ -107,6 +111,28 @@ QString TfrmLogin::connectionString(const QString &name) const
             return SplitConnectionEntry(entry).connectionString;
     }
     return {};
+}
+
+void TfrmLogin::cmbConnectsChange()
+{
+    // A string with a server account of its own and no password kept for it takes
+    // the password typed here.
+    ConnectionString cs;
+    const QString text = connectionString(cmbConnects->currentText());
+    QString hint, tip;
+    if (ConnectionString::parse(text, &cs, nullptr) && !ConnectionSecrets::accountKey(text).isEmpty()
+        && !cs.contains(QStringLiteral("Password"))) {
+        const QString account = cs.value(QStringLiteral("User ID"));
+        if (ConnectionSecrets::referencedKey(text) == ConnectionSecrets::accountKey(text)) {
+            hint = QStringLiteral("kept in the keyring");
+        } else {
+            hint = QStringLiteral("for %1").arg(account);
+            tip = QStringLiteral("The password of the server account %1, which this connection uses; "
+                                 "it is not stored.").arg(account);
+        }
+    }
+    edPassword->setPlaceholderText(hint);
+    edPassword->setToolTip(tip);
 }
 
 void TfrmLogin::edNameChange()

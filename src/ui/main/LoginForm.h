@@ -30,6 +30,7 @@ protected:
 
 private:
     void edNameChange();
+    void cmbConnectsChange();
 
     QStringList m_connections; // "name=connection string"
 };

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
+#include "settings/ConnectionSecrets.h"
 #include "settings/RegisterUnt.h"
 #include "ui/main/AboutForm.h"
 #include "ui/main/ActionList.h"
@@ -89,7 +90,17 @@ bool TfrmMain::LoginStep()
         const QString userName = login.edName->text();
         // A refused login shows its reason itself; the dialog then comes back as it was.
         const WaitCursor busy;
-        if (dm->Connect(login.connectionString(name), userName, login.edPassword->text())) {
+        QString unread;
+        const QString connectionString = ConnectionSecrets::forOpening(login.connectionString(name), &unread);
+        // Without the kept password, the one typed here goes to the string's account.
+        if (!unread.isEmpty() && login.edPassword->text().isEmpty()) {
+            Messages::instance().warning(windowTitle(),
+                                         QStringLiteral("The password of the connection \"%1\" could not be read from the "
+                                                        "keyring: %2\n\nPlease type it in the Password field.")
+                                             .arg(name, unread));
+            continue;
+        }
+        if (dm->Connect(connectionString, userName, login.edPassword->text())) {
             statMain->showConnected(name, dm->User());
             try {
                 ShowTotals(dm->OpenTaskCount(), dm->HoursToday());

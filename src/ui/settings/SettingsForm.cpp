@@ -178,12 +178,15 @@ void TfrmSettings::btnOkClick()
 {
     WriteColorTasks(chkColoring->isChecked());
     // The dialog stays open with the changes, so nothing is lost unseen.
-    if (!WriteConnections(&m_connections)) {
+    QStringList notKept;
+    if (!WriteConnections(&m_connections, &notKept)) {
         Messages::instance().error(
             windowTitle(), QStringLiteral("The settings could not be saved to \"%1\". Check that this file and its "
                                           "folder can be written, then press OK again, or Cancel to give up the changes.")
                                .arg(QDir::toNativeSeparators(SettingsFilePath())));
         return;
     }
+    for (const QString &text : std::as_const(notKept))
+        Messages::instance().warning(windowTitle(), text);
     accept();
 }
