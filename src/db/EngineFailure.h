@@ -15,13 +15,22 @@ namespace EngineFailure {
 QString plainWords(Engine engine, const QSqlError &error, const QString &statement);
 
 // What kind of refusal an engine's error code stands for.
-enum class Kind { None, Busy, ReadOnly, Full, Damaged, NotADatabase, IoError, Reference, Permission, TooBig };
+enum class Kind { None, Busy, ReadOnly, Full, Damaged, NotADatabase, IoError, Reference, Permission, TooBig, ServerRefused };
 Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseText);
 
+// A change the server's rights or booking rules refused (SQLSTATE class VM,
+// raised by the triggers of a secured database): their own sentence, "The
+// server refused this change: ...", is all the user needs to read.
+inline constexpr char kServerRefusalClass[] = "VM";
+QString serverRefusal(const QString &databaseText);
+
 // Plain words for a server login that failed (no answer within the timeout,
-// not running, unknown name or database, refused password); empty when the
+// not running, unknown name or database, refused password or login, no
+// right to connect to the database); empty when the
 // engine's text is all there is.
 QString connectFailure(const QString &server, const QString &database, const QString &engineText, int timeoutSeconds);
+// Whether a failed server login was a refused user name or password.
+bool loginRefused(const QString &engineText);
 
 // Texts shared with the checks that find these states before the engine does.
 QString busy();
