@@ -13,7 +13,10 @@
 class PrivateServer
 {
 public:
-    PrivateServer();
+    // With passwordLogins, logins over 127.0.0.1 give their password (but
+    // postgres's, the administrator's), as on a team's server; otherwise
+    // every login is trusted.
+    explicit PrivateServer(bool passwordLogins = false);
     ~PrivateServer();
     PrivateServer(const PrivateServer &) = delete;
     PrivateServer &operator=(const PrivateServer &) = delete;
