@@ -524,6 +524,14 @@ QStringList securing(const Names &names)
     // objects where the team's tables are.
     out << QStringLiteral("grant connect on database @D@ to @G@") << QStringLiteral("revoke connect on database @D@ from public")
         << QStringLiteral("grant usage on schema @S@ to @G@") << QStringLiteral("revoke create on schema @S@ from public");
+    // Run by a superuser, the functions that act as their owner would act
+    // as the superuser: they belong to the tables' owner instead.
+    out << QStringLiteral("do $$ declare f regprocedure; begin "
+                          "for f in select p.oid::regprocedure from pg_proc p "
+                          "where p.pronamespace = @SL@::regnamespace and p.proname like 'velmora%' "
+                          "and p.proowner <> (select oid from pg_roles where rolname = @OL@) loop "
+                          "execute format('alter function %s owner to %I', f, @OL@); "
+                          "end loop; end $$");
     QStringList all, writable;
     for (const TableRules &t : kTables) {
         all << table(t.table);
@@ -534,6 +542,7 @@ QStringList securing(const Names &names)
         << QStringLiteral("grant insert, update, delete on %1 to @G@").arg(writable.join(QStringLiteral(", ")));
 
     const QList<QPair<QString, QString>> tokens = {
+        {QStringLiteral("@SL@"), literal(identifier(names.schema))},
         {QStringLiteral("@S@"), identifier(names.schema)}, {QStringLiteral("@GL@"), literal(names.group)},
         {QStringLiteral("@G@"), identifier(names.group)},  {QStringLiteral("@OL@"), literal(names.owner)},
         {QStringLiteral("@D@"), identifier(names.database)},

@@ -93,18 +93,38 @@ TEST_P(ToolLogins, SecureThenAddLoginMakeAMembersOwnLogin)
 
 VELMORA_INSTANTIATE_ENGINES(ToolLogins);
 
-// The demo team's logins are named like the demo members (ANNA, JONAS, ...),
-// the same on every server: made on a server of this test's own.
-TEST(ToolDemoLogins, EachDemoMemberLogsInWithTheNameInLowerCase)
+// A server of this suite's own: the demo team's logins are named like the
+// demo members (ANNA, JONAS, ...), the same on every server, and a superuser
+// is at hand.
+class PrivateServerLogins : public ::testing::Test
 {
-    REQUIRE_TOOL();
-    if (TestDb::pgAdminConnectionString().isEmpty() && !qEnvironmentVariableIsSet("VELMORA_REQUIRE_PG"))
-        GTEST_SKIP() << "PostgreSQL cases are skipped: VELMORA_TEST_PG is not set";
-    PrivateServer server(true);
-    if (!server.available())
-        GTEST_SKIP() << server.skipReason().toStdString();
-    const QString cs = server.createDatabase("team");
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!TestDb::pgAdminConnectionString().isEmpty() || qEnvironmentVariableIsSet("VELMORA_REQUIRE_PG"))
+            s_server = new PrivateServer(true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!QFileInfo(toolPath()).isExecutable())
+            GTEST_SKIP() << "velmora-db is not built next to the tests: " << toolPath().toStdString();
+        if (!s_server)
+            GTEST_SKIP() << "PostgreSQL cases are skipped: VELMORA_TEST_PG is not set";
+        if (!s_server->available())
+            GTEST_SKIP() << s_server->skipReason().toStdString();
+    }
+    static PrivateServer *s_server;
+};
+PrivateServer *PrivateServerLogins::s_server = nullptr;
 
+TEST_F(PrivateServerLogins, EachDemoMemberLogsInWithTheNameInLowerCase)
+{
+    const QString cs = s_server->createDatabase("team");
     const ToolRun r = runTool({"demo", cs, "--logins"});
     ASSERT_EQ(r.exitCode, 0) << show(r);
     EXPECT_TRUE(r.out.contains(QRegularExpression("ANNA +password anna +manages"))) << show(r);
@@ -115,6 +135,26 @@ TEST(ToolDemoLogins, EachDemoMemberLogsInWithTheNameInLowerCase)
     // JONAS manages nothing: the server says so.
     EXPECT_EQ(tryAs(cs, "JONAS", "jonas", "update PROJECTS set PRJ_NAME = 'Mine'"),
               "The server refused this change: only a manager of this project may rename it.");
+}
+
+TEST_F(PrivateServerLogins, ASuperuserSecuresAnotherOwnersTablesWithoutLendingItsRights)
+{
+    Connection admin;
+    admin.setConnectionString(s_server->connectionString("postgres"));
+    admin.open();
+    Command(admin).execute("create role teamowner login password 'owner'");
+    Command(admin).execute("create database owned owner teamowner");
+    const ToolRun created = runTool({"create", s_server->connectionString("owned"), "--user", "teamowner", "--password", "owner"});
+    ASSERT_EQ(created.exitCode, 0) << show(created);
+    const ToolRun secured = runTool({"secure", s_server->connectionString("owned")});
+    ASSERT_EQ(secured.exitCode, 0) << show(secured);
+    Connection c;
+    c.setConnectionString(s_server->connectionString("owned"));
+    c.open();
+    EXPECT_EQ(Command(c).selectValue("select count(*) from pg_proc where proname like 'velmora%' "
+                                     "and proowner <> 'teamowner'::regrole").toInt(),
+              0);
+    EXPECT_GT(Command(c).selectValue("select count(*) from pg_proc where proname like 'velmora%'").toInt(), 10);
 }
 
 } // namespace
