@@ -204,6 +204,11 @@ QString plainWords(Engine engine, const QSqlError &error, const QString &stateme
     return {};
 }
 
+bool refusedByRights(const QString &nativeCode)
+{
+    return nativeCode == QLatin1String("VM001") || nativeCode == QLatin1String("42501");
+}
+
 QString serverRefusal(const QString &databaseText)
 {
     // libpq gives "ERROR:  <message>" (the severity in the server's

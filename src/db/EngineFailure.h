@@ -23,6 +23,10 @@ Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseTex
 // server refused this change: ...", is all the user needs to read.
 inline constexpr char kServerRefusalClass[] = "VM";
 QString serverRefusal(const QString &databaseText);
+// Whether a failure's code is a refusal by the server's rights (VM001, or
+// grants and row-level security: 42501): trying the same change again cannot
+// succeed. The booking rules' refusals (VM002) can be corrected.
+bool refusedByRights(const QString &nativeCode);
 
 // Plain words for a server login that failed (no answer within the timeout,
 // not running, unknown name or database, refused password or login, no

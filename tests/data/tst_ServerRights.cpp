@@ -299,6 +299,9 @@ TEST_P(ServerRightsTest, TheConsoleShowsTheServersSentenceWhereItsOwnRuleLetACha
                   (kRefused + "only the member a task is assigned to, or a manager of its project, may change its percent complete.")
                       .toStdString());
     }
+    // Saving it again could never succeed: the edit is undone, the stored value shown.
+    EXPECT_EQ(dm.Task->state(), Dataset::State::Browse);
+    EXPECT_EQ(dm.Task->fieldByName("TSK_COMPLETE")->asInteger(), 20);
 }
 
 TEST_P(ServerRightsTest, RowSecurityHoldsWhereATriggerIsGone)
