@@ -304,6 +304,24 @@ TEST_P(ServerRightsTest, TheConsoleShowsTheServersSentenceWhereItsOwnRuleLetACha
     EXPECT_EQ(dm.Task->fieldByName("TSK_COMPLETE")->asInteger(), 20);
 }
 
+TEST_P(ServerRightsTest, AMemberOfOneTeamCannotEnterAnotherTeamsDatabase)
+{
+    TestDb other(Engine::PostgreSQL);
+    {
+        Connection otherAdmin;
+        otherAdmin.setConnectionString(other.connectionString());
+        otherAdmin.open();
+        ServerRights::secure(otherAdmin);
+        logins.remember(ServerRights::membersGroup(otherAdmin));
+    }
+    ConnectionString elsewhere;
+    ASSERT_TRUE(ConnectionString::parse(memberCs, &elsewhere, nullptr));
+    elsewhere.setValue("Database", other.connectionString().section("Database=", 1).section(';', 0, 0));
+    TdmMain dm;
+    EXPECT_FALSE(dm.Connect(elsewhere.toString(), jonasName, password(jonasName)));
+    EXPECT_TRUE(messages.last().contains("does not let this login into the database")) << messages.last().toStdString();
+}
+
 TEST_P(ServerRightsTest, RowSecurityHoldsWhereATriggerIsGone)
 {
     sql("alter table GROUPS disable trigger velmora_1_rights");
