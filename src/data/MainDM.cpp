@@ -149,8 +149,8 @@ bool TdmMain::Connect(const QString &connectionString, const QString &userName, 
     try {
         // Credentials go to a server engine only; the embedded file needs none.
         // A member's server login is named as the member is stored, so "anna"
-        // typed logs in as ANNA; a login made outside Velmora in other
-        // letters (an administrator's) is tried as typed when that fails.
+        // logs in as ANNA; a login in other letters (a role made by hand) is
+        // tried as given when that is refused.
         const QString login = MemberName(userName);
         try {
             m_connection.open(login, password);
