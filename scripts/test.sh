@@ -143,7 +143,7 @@ EOF
 
   pg_password="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
   if ! as_owner "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$pg_dir" -p "$pg_port" -U postgres -d postgres \
-        -c "create role velmora_test login createdb password '$pg_password'" \
+        -c "create role velmora_test login createdb createrole password '$pg_password'" \
         -c "create database velmora_test owner velmora_test" >"$pg_dir/psql.log" 2>&1; then
     warn "could not create the test role and database:"
     sed 's/^/    /' "$pg_dir/psql.log" >&2

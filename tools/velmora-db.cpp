@@ -1,8 +1,10 @@
 // velmora-db: prepares team databases outside the console: an empty one, one
-// with the demo team, a large generated one for benchmarks, and registers a
+// with the demo team, a large generated one for benchmarks; secures a
+// PostgreSQL one for members' own logins and makes those logins; registers a
 // connection in the user's settings.
 
 #include "DemoData.h"
+#include "data/ServerRights.h"
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -23,7 +25,12 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <iostream>
 #include <map>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,15 +40,30 @@ const char kUsage[] =
     "      Prepares an empty database: the tables and the version row.\n"
     "      SQLite: creates the file, which must not exist yet or hold no tables.\n"
     "      PostgreSQL: the database must exist (createdb) and hold no tables.\n"
-    "  velmora-db demo <connection string> [--user NAME --password PW]\n"
+    "  velmora-db demo <connection string> [--logins] [--user NAME --password PW]\n"
     "      Fills a small demo team into a database without projects, creating\n"
     "      the tables (and the SQLite file) first when they are missing.\n"
+    "      PostgreSQL with --logins: secures the database as 'secure' does and\n"
+    "      gives each demo member a server login whose password is the name in\n"
+    "      lower case (ANNA logs in with anna); needs the right to create roles.\n"
     "  velmora-db generate <connection string> [--projects N] [--groups N] [--parts N]\n"
     "                      [--tasks N] [--members N] [--days N] [--user NAME --password PW]\n"
     "      Creates an empty database as 'create' does and fills it with a large\n"
     "      generated team for benchmarks: N projects, N groups per project, N parts\n"
     "      per group, N tasks per part, N members, bookings over the last N days.\n"
     "      Defaults: 5 projects, 10 groups, 10 parts, 20 tasks, 40 members, 90 days.\n"
+    "  velmora-db secure <administrator's connection string> [--user NAME --password PW]\n"
+    "      PostgreSQL: prepares a team database for members' own logins: a group\n"
+    "      role for its members, the grants, and the rules the server then\n"
+    "      enforces for them (what a member may change, the 24-hour limit and the\n"
+    "      booking dates). Changes no data; run it again after an update.\n"
+    "      Run it as the owner of the tables or a superuser who may create roles.\n"
+    "  velmora-db add-login <member> <administrator's connection string> --password-stdin\n"
+    "                       [--user NAME --password PW]\n"
+    "      PostgreSQL: makes the server login of a member of a secured database,\n"
+    "      named as the member (in capitals); the member logs in to Velmora with\n"
+    "      that name and password. The password is read from standard input (asked\n"
+    "      for twice on a terminal). A login that exists gets the new password.\n"
     "  velmora-db register <name> <connection string>\n"
     "      Adds the connection to your Velmora settings, replacing one of the same\n"
     "      name (names compare without regard to case). The first connection\n"
@@ -53,7 +75,8 @@ const char kUsage[] =
     "Connection strings:\n"
     "  \"Provider=SQLite;Data Source=/path/team.db\"\n"
     "  \"Provider=PostgreSQL;Host=localhost;Port=5432;Database=team[;User ID=u;Password=p]\"\n"
-    "  --user and --password give the PostgreSQL login instead of User ID and Password.\n";
+    "  --user and --password give the PostgreSQL login instead of User ID and Password.\n"
+    "  A team's connection string names no User ID: each member logs in as themselves.\n";
 
 // Bad usage: reported with a pointer to --help.
 struct UsageError
@@ -84,6 +107,8 @@ struct Options
 };
 
 const QStringList kLoginOptions = {QStringLiteral("user"), QStringLiteral("password")};
+// Options that take no value.
+const QStringList kFlags = {QStringLiteral("logins"), QStringLiteral("password-stdin")};
 const QStringList kSizeOptions = {QStringLiteral("projects"), QStringLiteral("groups"), QStringLiteral("parts"),
                                   QStringLiteral("tasks"),    QStringLiteral("members"), QStringLiteral("days")};
 
@@ -95,9 +120,15 @@ Options parseArguments(const QStringList &args)
     o.command = args.first();
     QStringList allowed;
     int positionals = 0;
-    if (o.command == QLatin1String("create") || o.command == QLatin1String("demo")) {
+    if (o.command == QLatin1String("create") || o.command == QLatin1String("secure")) {
         allowed = kLoginOptions;
         positionals = 1;
+    } else if (o.command == QLatin1String("demo")) {
+        allowed = kLoginOptions + QStringList{QStringLiteral("logins")};
+        positionals = 1;
+    } else if (o.command == QLatin1String("add-login")) {
+        allowed = kLoginOptions + QStringList{QStringLiteral("password-stdin")};
+        positionals = 2;
     } else if (o.command == QLatin1String("generate")) {
         allowed = kLoginOptions + kSizeOptions;
         positionals = 1;
@@ -116,7 +147,10 @@ Options parseArguments(const QStringList &args)
         QString name = a.mid(2);
         QString value;
         const int eq = name.indexOf(QLatin1Char('='));
-        if (eq >= 0) {
+        if (kFlags.contains(name)) {
+            if (!allowed.contains(name))
+                throw UsageError{QStringLiteral("'%1' does not take the option %2").arg(o.command, a)};
+        } else if (eq >= 0) {
             value = name.mid(eq + 1);
             name.truncate(eq);
         } else {
@@ -135,6 +169,8 @@ Options parseArguments(const QStringList &args)
     if (o.positional.size() != positionals) {
         if (o.command == QLatin1String("register"))
             throw UsageError{QStringLiteral("'register' needs a name and a connection string")};
+        if (o.command == QLatin1String("add-login"))
+            throw UsageError{QStringLiteral("'add-login' needs a member's name and a connection string")};
         throw UsageError{QStringLiteral("'%1' needs exactly one connection string").arg(o.command)};
     }
     return o;
@@ -307,7 +343,7 @@ void printCounts(Connection &connection)
 }
 
 // Who to log in as: the members and the projects each one manages.
-void printMembers(Connection &connection)
+void printMembers(Connection &connection, bool withLogins)
 {
     ResultSet rs = Command(connection).open(QStringLiteral("select PRN_NAME, PRJ_NAME from PERSONS "
                                                            "left join MANAGERS on PM_PERSONID = PRN_ID "
@@ -323,11 +359,40 @@ void printMembers(Connection &connection)
         if (!project.isEmpty())
             manages[name] << project;
     }
-    out(QStringLiteral("Log in with one of these member names (no password needed for a database file):"));
-    for (const QString &name : std::as_const(order))
-        out(QStringLiteral("  %1 %2").arg(name, -8).arg(manages.value(name).isEmpty()
-                                                            ? QStringLiteral("team member, manages no project")
-                                                            : QStringLiteral("manages ") + manages.value(name).join(QStringLiteral(", "))));
+    if (withLogins)
+        out(QStringLiteral("Log in with one of these member names; each one's server login has the name in lower case "
+                           "as its password:"));
+    else if (connection.engine() == Engine::SQLite)
+        out(QStringLiteral("Log in with one of these member names (no password needed for a database file):"));
+    else
+        out(QStringLiteral("Log in with one of these member names:"));
+    for (const QString &name : std::as_const(order)) {
+        const QString role = manages.value(name).isEmpty() ? QStringLiteral("team member, manages no project")
+                                                           : QStringLiteral("manages ") + manages.value(name).join(QStringLiteral(", "));
+        out(withLogins ? QStringLiteral("  %1 password %2 %3").arg(name, -8).arg(name.toLower(), -8).arg(role)
+                       : QStringLiteral("  %1 %2").arg(name, -8).arg(role));
+    }
+}
+
+// Refuses before anything is done: logins are a server's.
+void requireServer(const Target &t, const QString &what)
+{
+    if (t.cs.engine() != Engine::PostgreSQL)
+        throw ToolError{QStringLiteral("%1 is for a PostgreSQL database: a database file has no logins; it trusts "
+                                       "everyone who may open it.")
+                            .arg(what)};
+}
+
+// The members of the demo team get logins whose password is their name in lower case.
+void addDemoLogins(Connection &connection)
+{
+    ServerRights::secure(connection);
+    ResultSet rs = Command(connection).open(QStringLiteral("select PRN_NAME from PERSONS order by PRN_ID"));
+    QStringList names;
+    while (rs.next())
+        names << rs.value(0).toString();
+    for (const QString &name : std::as_const(names))
+        ServerRights::addLogin(connection, name, name.toLower());
 }
 
 int runCreate(const Options &o)
@@ -342,6 +407,9 @@ int runCreate(const Options &o)
 int runDemo(const Options &o)
 {
     const Target t = targetOf(o, o.positional[0]);
+    const bool logins = o.values.count(QStringLiteral("logins")) > 0;
+    if (logins)
+        requireServer(t, QStringLiteral("--logins"));
     Connection connection;
     if (t.cs.engine() == Engine::SQLite && !QFileInfo::exists(sqlitePath(t.cs))) {
         createEmpty(connection, t);
@@ -362,9 +430,90 @@ int runDemo(const Options &o)
     if (Command(connection).selectValue(QStringLiteral("select count(*) from PROJECTS")).toLongLong() > 0)
         throw ToolError{QStringLiteral("The database already holds projects; the demo team goes into a database without any.")};
     DemoData::fill(connection);
+    if (logins)
+        addDemoLogins(connection);
     out(QStringLiteral("Filled the demo team into %1:").arg(displayName(t.cs)));
     printCounts(connection);
-    printMembers(connection);
+    printMembers(connection, logins);
+    if (logins)
+        out(QStringLiteral("The database is secured: each member may change only what Velmora lets them change."));
+    return 0;
+}
+
+int runSecure(const Options &o)
+{
+    const Target t = targetOf(o, o.positional[0]);
+    requireServer(t, QStringLiteral("Securing"));
+    Connection connection;
+    open(connection, t);
+    ServerRights::secure(connection);
+    const QString group = ServerRights::membersGroup(connection);
+    out(QStringLiteral("Secured %1 for members' own logins.").arg(displayName(t.cs)));
+    out(QStringLiteral("Their group on the server is \"%1\"; only its logins, the owner and superusers may connect.")
+            .arg(group));
+    out(QStringLiteral("Make each member's login with: velmora-db add-login NAME \"<this connection string>\" "
+                       "--password-stdin"));
+    out(QStringLiteral("Members connect with a string that names no User ID or Password."));
+    return 0;
+}
+
+// One line of standard input; on a terminal asked for twice without echo.
+QString readPassword(const QString &member)
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    const auto readLine = [&](const QString &prompt) {
+        termios saved{};
+        if (terminal) {
+            std::fputs(prompt.toLocal8Bit().constData(), stderr);
+            std::fflush(stderr);
+            ::tcgetattr(STDIN_FILENO, &saved);
+            termios quiet = saved;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        }
+        std::string line;
+        const bool got = bool(std::getline(std::cin, line));
+        if (terminal) {
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+            std::fputc('\n', stderr);
+        }
+        if (!got && line.empty())
+            throw ToolError{QStringLiteral("No password was given on standard input.")};
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return QString::fromLocal8Bit(line.c_str());
+    };
+    const QString password = readLine(QStringLiteral("Password for %1: ").arg(member));
+    if (terminal && readLine(QStringLiteral("The same password again: ")) != password)
+        throw ToolError{QStringLiteral("The two passwords differ; nothing was changed.")};
+    return password;
+}
+
+int runAddLogin(const Options &o)
+{
+    if (!o.values.count(QStringLiteral("password-stdin")))
+        throw UsageError{QStringLiteral("'add-login' reads the member's password from standard input: give --password-stdin")};
+    const QString member = o.positional[0].trimmed();
+    if (member.isEmpty())
+        throw UsageError{QStringLiteral("'add-login' needs a member's name")};
+    const Target t = targetOf(o, o.positional[1]);
+    requireServer(t, QStringLiteral("A member's login"));
+    Connection connection;
+    open(connection, t);
+    // Asked only of a database that can take the login.
+    const QString why = ServerRights::whyNoLogins(connection);
+    if (!why.isEmpty())
+        throw ToolError{why};
+    ServerRights::loginOf(connection, member);
+    const ServerRights::Login login = ServerRights::addLogin(connection, member, readPassword(member));
+    const QString database = t.cs.value(QStringLiteral("Database"));
+    if (login.existed)
+        out(QStringLiteral("The server login \"%1\" existed already: its password was set anew, and it logs in to "
+                           "\"%2\" as the member %1 now.")
+                .arg(login.role, database));
+    else
+        out(QStringLiteral("Made the server login \"%1\": the member %1 logs in to \"%2\" with that name and password.")
+                .arg(login.role, database));
     return 0;
 }
 
@@ -449,6 +598,10 @@ int main(int argc, char **argv)
             return runDemo(o);
         if (o.command == QLatin1String("generate"))
             return runGenerate(o);
+        if (o.command == QLatin1String("secure"))
+            return runSecure(o);
+        if (o.command == QLatin1String("add-login"))
+            return runAddLogin(o);
         return runRegister(o);
     } catch (const UsageError &e) {
         printLine(stderr, QStringLiteral("velmora-db: %1").arg(e.text));

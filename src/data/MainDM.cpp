@@ -148,7 +148,21 @@ bool TdmMain::Connect(const QString &connectionString, const QString &userName, 
     m_connection.setConnectionString(connectionString);
     try {
         // Credentials go to a server engine only; the embedded file needs none.
-        m_connection.open(userName.trimmed(), password);
+        // A member's server login is named as the member is stored, so "anna"
+        // logs in as ANNA; a login in other letters (a role made by hand) is
+        // tried as given when that is refused.
+        const QString login = MemberName(userName);
+        try {
+            m_connection.open(login, password);
+        } catch (const DbError &e) {
+            if (login == userName.trimmed() || !EngineFailure::loginRefused(e.text()))
+                throw;
+            try {
+                m_connection.open(userName.trimmed(), password);
+            } catch (const DbError &) {
+                throw e;
+            }
+        }
     } catch (const DbError &e) {
         showError(e.text());
         return IsConnected();

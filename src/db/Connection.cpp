@@ -270,9 +270,9 @@ void Connection::raise(const QSqlQuery &query) const
     const DbError raw = DbError::fromSql(error);
     // Plain words first; the engine's own text follows for the administrator.
     QString plain = EngineFailure::plainWords(engine(), error, query.lastQuery());
+    using EngineFailure::Kind;
+    const Kind kind = EngineFailure::kindOf(engine(), code, error.databaseText());
     if (engine() == Engine::SQLite) {
-        using EngineFailure::Kind;
-        const Kind kind = EngineFailure::kindOf(engine(), code, error.databaseText());
         if (kind == Kind::Damaged || kind == Kind::NotADatabase) {
             noteDamaged();
             plain = EngineFailure::stoppedWriting();
@@ -280,6 +280,9 @@ void Connection::raise(const QSqlQuery &query) const
             plain = EngineFailure::stoppedWriting();
         }
     }
+    // A refusal by the server's rights is all the user needs to read.
+    if (!plain.isEmpty() && (kind == Kind::ServerRefused || kind == Kind::Permission))
+        throw DbError(plain, raw.nativeCode());
     if (!plain.isEmpty())
         throw DbError(plain + QStringLiteral("\n\n") + raw.text(), raw.nativeCode());
     throw raw;

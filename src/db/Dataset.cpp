@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/EngineFailure.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
@@ -626,6 +627,12 @@ void Dataset::post()
             refusal.wasTold = true;
             show();
         }
+        throw;
+    } catch (const DbError &e) {
+        // An edit the server's rights refuse can never be saved: it is undone,
+        // as a rule's refusal undoes it, rather than offered again and again.
+        if (EngineFailure::refusedByRights(e.nativeCode()))
+            cancel();
         throw;
     }
     m_rows[rowIndex()] = m_buffer;

@@ -2,6 +2,7 @@
 
 #include "db/Blob.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace EngineFailure {
@@ -50,6 +51,16 @@ QString stoppedWriting()
     return QStringLiteral("The database file is damaged and cannot be read safely. Nothing more can be changed until "
                           "the administrator has restored it from a backup, so that the damage cannot spread.");
 }
+
+bool loginRefused(const QString &engineText)
+{
+    const auto says = [&](const char *words) { return engineText.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    // A login that does not exist is refused as a wrong password is, so
+    // nobody learns which logins there are.
+    return says("password authentication failed") || says("no password supplied") || says("authentication failed for user")
+        || (says("role \"") && says("does not exist"));
+}
+
 
 namespace {
 
@@ -103,8 +114,12 @@ QString connectFailure(const QString &server, const QString &database, const QSt
     if (says(qPrintable(QStringLiteral("database \"%1\" does not exist").arg(database))))
         return QStringLiteral("There is no database \"%1\" on the server %2. Check the Database in the connection.")
             .arg(database, server);
-    if (says("password authentication failed") || says("no password supplied"))
+    if (loginRefused(engineText))
         return QStringLiteral("The database server %1 did not accept the user name or password.").arg(server);
+    if (says("permission denied for database") || says("not permitted to log in"))
+        return QStringLiteral("The database server %1 does not let this login into the database \"%2\". "
+                              "Ask its administrator for a login of this team.")
+            .arg(server, database);
     return {};
 }
 
@@ -118,6 +133,13 @@ const QString kFull = QStringLiteral("The disk that holds the database is full, 
 bool isDelete(const QString &statement)
 {
     return statement.trimmed().startsWith(QLatin1String("delete"), Qt::CaseInsensitive);
+}
+
+bool isRead(const QString &statement)
+{
+    const QString sql = statement.trimmed();
+    return sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) && !sql.contains(QLatin1String(" for update"), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1String(" for share"), Qt::CaseInsensitive);
 }
 
 QString reference(const QString &statement)
@@ -175,6 +197,8 @@ Kind kindOf(Engine engine, const QString &nativeCode, const QString &databaseTex
             return Kind::Damaged;
         if (nativeCode == QLatin1String("42501"))
             return Kind::Permission;
+        if (nativeCode.startsWith(QLatin1String(kServerRefusalClass)))
+            return Kind::ServerRefused;
     }
     return Kind::None;
 }
@@ -201,10 +225,30 @@ QString plainWords(Engine engine, const QSqlError &error, const QString &stateme
     case Kind::TooBig:
         return Blob::tooLarge(QStringLiteral("The value"), Blob::kSQLiteMaxSize);
     case Kind::Permission:
+        // Grants and row-level security of a secured database. A read the
+        // server refuses is said by whoever reads (the login's version check).
+        if (isRead(statement))
+            break;
+        return QStringLiteral("The server refused this change: your login has no right to make it.");
+    case Kind::ServerRefused:
+        return serverRefusal(error.databaseText());
     case Kind::None:
         break;
     }
     return {};
+}
+
+bool refusedByRights(const QString &nativeCode)
+{
+    return nativeCode == QLatin1String("VM001") || nativeCode == QLatin1String("42501");
+}
+
+QString serverRefusal(const QString &databaseText)
+{
+    // libpq gives "ERROR:  <message>" (the severity in the server's
+    // language), then the context and the code.
+    static const QRegularExpression severity(QStringLiteral("^[^\\s:]+:  "));
+    return databaseText.section(QLatin1Char('\n'), 0, 0).remove(severity).trimmed();
 }
 
 } // namespace EngineFailure

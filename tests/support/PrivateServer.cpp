@@ -66,7 +66,7 @@ qint64 parentOf(qint64 pid)
 
 } // namespace
 
-PrivateServer::PrivateServer(const Ssl &ssl)
+PrivateServer::PrivateServer(const Ssl &ssl, bool passwordLogins)
 {
     m_bin = serverBinaries();
     if (m_bin.isEmpty()) {
@@ -115,6 +115,16 @@ PrivateServer::PrivateServer(const Ssl &ssl)
                    .toUtf8()
                + sslLines.toUtf8());
     conf.close();
+    if (passwordLogins) {
+        QFile hba(m_dir->filePath(QStringLiteral("data/pg_hba.conf")));
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_skipReason = QStringLiteral("the server's login rules cannot be written");
+            return;
+        }
+        hba.write("local all all trust\n"
+                  "host all postgres 127.0.0.1/32 trust\n"
+                  "host all all 127.0.0.1/32 scram-sha-256\n");
+    }
     m_made = true;
     m_port = freePort();
     start();

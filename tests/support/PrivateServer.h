@@ -23,7 +23,10 @@ public:
         QString key;
     };
 
-    explicit PrivateServer(const Ssl &ssl = {});
+    // With passwordLogins, logins over 127.0.0.1 give their password (but
+    // postgres's, the administrator's), as on a team's server; otherwise
+    // every login is trusted.
+    explicit PrivateServer(const Ssl &ssl = {}, bool passwordLogins = false);
     ~PrivateServer();
     PrivateServer(const PrivateServer &) = delete;
     PrivateServer &operator=(const PrivateServer &) = delete;

@@ -8,6 +8,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -68,10 +69,22 @@ TestDb::TestDb(Engine engine, Content content) : m_engine(engine)
 TestDb::~TestDb()
 {
     if (!m_pgDatabase.isEmpty()) {
-        try {
-            runOn(pgAdminConnectionString(), QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDatabase));
-        } catch (const DbError &e) {
-            qWarning("could not drop %s: %s", qPrintable(m_pgDatabase), qPrintable(e.text()));
+        // A session of a member's own login that a test closed may still be
+        // ending on the server, and only its own role may end it: asked
+        // again for a few seconds.
+        for (int attempt = 0;; ++attempt) {
+            try {
+                runOn(pgAdminConnectionString(), QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDatabase));
+                break;
+            } catch (const DbError &e) {
+                const bool busy = e.nativeCode() == QLatin1String("42501") || e.text().contains(QLatin1String("other users"));
+                if (busy && attempt < 25) {
+                    QThread::msleep(200);
+                    continue;
+                }
+                qWarning("could not drop %s: %s", qPrintable(m_pgDatabase), qPrintable(e.text()));
+                break;
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "ToolRun.h"
 
 #include "DemoData.h"
 #include "db/Command.h"
@@ -333,40 +334,6 @@ VELMORA_INSTANTIATE_ENGINES(DemoGenerate);
 // ---------------------------------------------------------------------------
 // The velmora-db program, run as the user would run it.
 
-struct ToolRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-QString toolPath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../tools/velmora-db"));
-}
-
-ToolRun runTool(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(toolPath(), args);
-    ToolRun r;
-    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-std::string show(const ToolRun &r) { return ("stdout:\n" + r.out + "\nstderr:\n" + r.err).toStdString(); }
-
-#define REQUIRE_TOOL()                                                                                       \
-    do {                                                                                                     \
-        if (!QFileInfo(toolPath()).isExecutable())                                                           \
-            GTEST_SKIP() << "velmora-db is not built next to the tests: " << toolPath().toStdString();       \
-    } while (0)
-
 class Tool : public EngineTest
 {
 protected:
@@ -455,6 +422,16 @@ TEST(ToolUsage, BadUsageExitsWithOneAndSaysWhy)
         {{"register", "A=B", sqlite}, "'='"},
         {{"create", "Provider=Access;Data Source=x.mdb"}, "Access"},
         {{"create", "Provider=SQLite;Data Source=" + dir.filePath("missing/team.db")}, "does not exist"},
+        {{"secure"}, "connection string"},
+        {{"secure", sqlite, "--logins"}, "--logins"},
+        {{"add-login", "ANNA"}, "member's name and a connection string"},
+        {{"add-login", "ANNA", sqlite}, "--password-stdin"},
+        {{"add-login", "ANNA", sqlite, "--password-stdin", "--password-stdin"}, "twice"},
+        {{"demo", sqlite, "--password-stdin"}, "--password-stdin"},
+        {{"create", sqlite, "--logins"}, "--logins"},
+        {{"demo", sqlite, "--logins"}, "for a PostgreSQL database"},
+        {{"secure", sqlite}, "for a PostgreSQL database"},
+        {{"add-login", "ANNA", sqlite, "--password-stdin"}, "for a PostgreSQL database"},
     };
     for (const auto &c : cases) {
         const ToolRun r = runTool(c.args);
@@ -466,7 +443,7 @@ TEST(ToolUsage, BadUsageExitsWithOneAndSaysWhy)
 
     const ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char *command : {"create", "demo", "generate", "register"})
+    for (const char *command : {"create", "demo", "generate", "secure", "add-login", "register"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("velmora-db %1").arg(command))) << show(help);
 }
 
