@@ -282,7 +282,7 @@ TEST_P(ServerRightsTest, TheConsoleShowsTheServersSentenceWhereItsOwnRuleLetACha
     sql("delete from MANAGERS where PM_PROJECTID = :P and PM_PERSONID = :M", {p1, anna});
     ASSERT_TRUE(dm.IsManager()) << "the console still answers from what it remembered";
     messages.clear();
-    EXPECT_FALSE(dm.RenameTask(t2, "Renamed"));
+    EXPECT_FALSE(dm.RenameTask(t2, "Renamed", "Anna's task"));
     ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join("\n").toStdString();
     EXPECT_EQ(messages.last().toStdString(), (kRefused + "only a manager of this project may rename its tasks.").toStdString());
     EXPECT_EQ(Command(admin).selectValue("select TSK_DESC from TASKS where TSK_ID = :T", {t2}).toString(), "Anna's task");
