@@ -149,6 +149,12 @@ public:
     // --- Task record (MainDMTask.cpp) ---------------------------------------------
     Dataset *OpenTask(int taskId);
     TaskStateFlags TaskState(int taskId);
+    // Who may change a task's percent complete, as a refusal says it.
+    static QString WhoChangesComplete();
+    // A condition on a row of TASKS: the member given by the parameter
+    // `:<param>` (named once) manages the task's project, or the project has
+    // no managers and is everybody's, as IsManager decides; read as stored now.
+    static QString ManagesProjectOfTask(const QString &param);
     void TaskBeforePost();
     void TaskAfterPost();
 

@@ -53,6 +53,22 @@ Dataset *TdmMain::OpenTask(int taskId)
     return openListing(Task, {taskId});
 }
 
+QString TdmMain::WhoChangesComplete()
+{
+    return QStringLiteral("Only the member a task is assigned to, or a manager of its project, may change its "
+                          "percent complete.");
+}
+
+QString TdmMain::ManagesProjectOfTask(const QString &param)
+{
+    // No manager rows gives NULL, read as managed.
+    return QStringLiteral("coalesce((select max(case when MM.PM_PERSONID = :%1 then 1 else 0 end)\n"
+                          "from PARTS MP, GROUPS MG, MANAGERS MM\n"
+                          "where MP.PRT_ID = TASKS.TSK_PARTID and MG.GRP_ID = MP.PRT_GROUPID\n"
+                          "and MM.PM_PROJECTID = MG.GRP_PROJECTID), 1) = 1")
+        .arg(param);
+}
+
 void TdmMain::TaskBeforePost()
 {
     const QVariant taskId = Task->fieldByName(QStringLiteral("TSK_ID"))->value();
@@ -61,11 +77,16 @@ void TdmMain::TaskBeforePost()
     // The save runs in a transaction, and the rules read the task and its hours
     // as stored now: on the server the row is locked first, so a booking or
     // another console's edit of the task waits until this one is written.
-    ResultSet now = m_command.open(QStringLiteral("select TSK_ISSUEDATE, TSK_COMPLETEDATE from TASKS where TSK_ID = :TaskID")
+    // Who may change the percent is read with it, the managers as stored now.
+    ResultSet now = m_command.open(QStringLiteral("select TSK_ISSUEDATE, TSK_COMPLETEDATE, TSK_CURASSIGNID,\n"
+                                                  "case when %1 then 1 else 0 end\n"
+                                                  "from TASKS where TSK_ID = :TaskID")
+                                           .arg(ManagesProjectOfTask(QStringLiteral("UserID")))
                                        + (m_connection.engine() == Engine::PostgreSQL ? QStringLiteral(" for update") : QString()),
-                                   {taskId});
+                                   {m_userId, taskId});
     QVariant issuedAt = issued->value();
     QVariant completedAt = completed->value();
+    bool mayComplete = true;
     if (now.next()) {
         // A date this console left alone is taken as stored, another
         // console may have set it meanwhile.
@@ -73,11 +94,21 @@ void TdmMain::TaskBeforePost()
             issuedAt = now.value(0);
         if (Values::same(completed->value(), completed->oldValue()))
             completedAt = now.value(1);
+        mayComplete = (now.value(2).isValid() && now.value(2).toInt() == m_userId) || now.value(3).toInt() == 1;
     }
     auto isSet = [](const QVariant &v) { return v.isValid() && !v.isNull(); };
     // Compared by their day: a task issued at 09:30 (written so by another
     // program) still takes hours booked on that day.
     auto asDay = [](const QVariant &v) { return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate(); };
+
+    // The message waits until the save is undone.
+    auto refuse = [this](const QString &message) {
+        Task->cancel();
+        throw Abort([message] { Messages::instance().warning(AppInfo::mainCaption(), message); });
+    };
+    Field *complete = Task->fieldByName(QStringLiteral("TSK_COMPLETE"));
+    if (!mayComplete && !Values::same(complete->value(), complete->oldValue()))
+        refuse(WhoChangesComplete());
 
     // A failure reading the bounds stops the save and reaches whoever asked for it.
     dsetBoundHours->setParameters({taskId});
@@ -85,21 +116,15 @@ void TdmMain::TaskBeforePost()
     const Field *first = dsetBoundHours->fieldByName(QStringLiteral("FIRSTDATE"));
     const Field *last = dsetBoundHours->fieldByName(QStringLiteral("LASTDATE"));
 
-    // The message waits until the save is undone.
-    auto refuse = [this](const char *text) {
-        Task->cancel();
-        const QString message = QString::fromLatin1(text);
-        throw Abort([message] { Messages::instance().warning(AppInfo::mainCaption(), message); });
-    };
     if (isSet(issuedAt) && !first->isNull() && first->asDate() < asDay(issuedAt))
-        refuse("Issued date cannot be later than existing timesheet information!");
+        refuse(QStringLiteral("Issued date cannot be later than existing timesheet information!"));
     if (isSet(completedAt) && !last->isNull() && last->asDate() > asDay(completedAt))
-        refuse("Completion date cannot be earlier than existing timesheet information!");
+        refuse(QStringLiteral("Completion date cannot be earlier than existing timesheet information!"));
     if (isSet(completedAt) && isSet(issuedAt) && asDay(issuedAt) > asDay(completedAt))
-        refuse("Completion date cannot be earlier than date issued!");
+        refuse(QStringLiteral("Completion date cannot be earlier than date issued!"));
 
-    Field *complete = Task->fieldByName(QStringLiteral("TSK_COMPLETE"));
-    if (complete->isNull())
+    // Not filled in for whoever may not change it: the server would refuse that too.
+    if (complete->isNull() && mayComplete)
         complete->setValue(0);
 }
 

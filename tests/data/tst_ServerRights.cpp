@@ -10,6 +10,9 @@
 namespace {
 
 const QString kRefused = QStringLiteral("The server refused this change: ");
+// The console's own words for what the server refuses as "only the member a task is assigned to...".
+const QString kPercentRule = QStringLiteral(
+    "Only the member a task is assigned to, or a manager of its project, may change its percent complete.");
 
 struct Change
 {
@@ -287,21 +290,32 @@ TEST_P(ServerRightsTest, TheConsoleShowsTheServersSentenceWhereItsOwnRuleLetACha
     EXPECT_EQ(messages.last().toStdString(), (kRefused + "only a manager of this project may rename its tasks.").toStdString());
     EXPECT_EQ(Command(admin).selectValue("select TSK_DESC from TASKS where TSK_ID = :T", {t2}).toString(), "Anna's task");
 
-    // A member's percent on a task not theirs: the console's record lets it through.
+    // The percent of a task not hers: the console's own rule reads the managers
+    // as stored and speaks first, before anything reaches the server.
     ASSERT_TRUE(dm.OpenTask(t1));
     dm.Task->edit();
     dm.Task->fieldByName("TSK_COMPLETE")->setValue(90);
-    try {
-        dm.Task->post();
-        ADD_FAILURE() << "the server took the percent of another member's task";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.text().toStdString(),
-                  (kRefused + "only the member a task is assigned to, or a manager of its project, may change its percent complete.")
-                      .toStdString());
-    }
-    // Saving it again could never succeed: the edit is undone, the stored value shown.
+    messages.clear();
+    EXPECT_THROW(dm.Task->post(), Abort);
+    EXPECT_EQ(messages.texts(), QStringList{kPercentRule});
     EXPECT_EQ(dm.Task->state(), Dataset::State::Browse);
     EXPECT_EQ(dm.Task->fieldByName("TSK_COMPLETE")->asInteger(), 20);
+    EXPECT_EQ(Command(admin).selectValue("select TSK_COMPLETE from TASKS where TSK_ID = :T", {t1}).toInt(), 20);
+}
+
+TEST_P(ServerRightsTest, AMembersPercentOnAColleaguesTaskIsRefusedByTheConsoleFirst)
+{
+    TdmMain dm;
+    ASSERT_TRUE(dm.Connect(memberCs, jonasName, password(jonasName))) << messages.texts().join("\n").toStdString();
+    dm.OpenProjects();
+    ASSERT_TRUE(dm.OpenGroups(p1));
+    ASSERT_FALSE(dm.IsManager());
+    ASSERT_TRUE(dm.OpenTask(t2));
+    dm.Task->edit();
+    dm.Task->fieldByName("TSK_COMPLETE")->setValue(90);
+    EXPECT_THROW(dm.Task->post(), Abort);
+    EXPECT_EQ(messages.texts(), QStringList{kPercentRule});
+    EXPECT_EQ(Command(admin).selectValue("select TSK_COMPLETE from TASKS where TSK_ID = :T", {t2}).toInt(), 20);
 }
 
 TEST_P(ServerRightsTest, AMemberOfOneTeamCannotEnterAnotherTeamsDatabase)

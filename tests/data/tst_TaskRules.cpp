@@ -131,6 +131,61 @@ TEST_P(TaskRulesTest, ASavedRecordGetsAPercentAndRefreshesTheStatusBar)
     EXPECT_EQ(totals.calls.size(), 1);
 }
 
+TEST_P(TaskRulesTest, OnlyTheAssigneeOrAManagerOfTheProjectChangesThePercentComplete)
+{
+    const int bob = person("BOB");
+    const int carl = person("CARL");
+    const QString refusal = "Only the member a task is assigned to, or a manager of its project, may change its percent complete.";
+    enum Managers { Nobody, Anna, Bob, AnnaRemovedMeanwhile };
+    const struct
+    {
+        const char *name;
+        Managers managers;
+        QVariant assignee;
+        bool may;
+    } cases[] = {
+        {"her own task, BOB manages", Bob, me, true},
+        {"BOB's task, BOB manages", Bob, bob, false},
+        {"nobody's task, BOB manages", Bob, {}, false},
+        {"BOB's task, she manages", Anna, bob, true},
+        {"BOB's task in a project without managers", Nobody, bob, true},
+        {"BOB's task, she was a manager when she opened it", AnnaRemovedMeanwhile, bob, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const int projectId = project();
+        const int t = task(part(group(projectId)), {{}, c.assignee, {}, {}, {}, 20}, "task");
+        if (c.managers != Nobody)
+            sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)",
+                          {projectId, c.managers == Bob ? bob : me});
+        dm.OpenProjects();
+        ASSERT_TRUE(dm.OpenGroups(projectId));
+        ASSERT_TRUE(dm.OpenTask(t));
+        if (c.managers == AnnaRemovedMeanwhile) {
+            ASSERT_TRUE(dm.IsManager());
+            db().exec("delete from MANAGERS where PM_PROJECTID = :P", {projectId});
+            db().exec("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {projectId, carl});
+        }
+        dm.Task->edit();
+        dm.Task->fieldByName("TSK_COMPLETE")->setValue(70);
+        if (c.may) {
+            EXPECT_NO_THROW(dm.Task->post());
+            EXPECT_TRUE(messages.shown.isEmpty()) << messages.last().toStdString();
+            EXPECT_EQ(stored(t, "TSK_COMPLETE").toInt(), 70);
+        } else {
+            EXPECT_THROW(dm.Task->post(), Abort);
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].kind, "warning");
+            EXPECT_EQ(messages.shown[0].title, "Velmora - Management Console 1.0");
+            EXPECT_EQ(messages.shown[0].text, refusal);
+            EXPECT_EQ(dm.Task->state(), Dataset::State::Browse);
+            EXPECT_EQ(dm.Task->fieldByName("TSK_COMPLETE")->asInteger(), 20) << "the stored value shown again";
+            EXPECT_EQ(stored(t, "TSK_COMPLETE").toInt(), 20);
+        }
+    }
+}
+
 TEST_P(TaskRulesTest, OpeningAMissingTaskGivesAnEmptyRecordAndNotConnectedGivesNone)
 {
     ASSERT_EQ(dm.OpenTask(4242), dm.Task);

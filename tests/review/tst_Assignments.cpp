@@ -175,6 +175,74 @@ TEST_P(AssignmentsTest, TicksAreLoadedFromThePercentageAndApplySetsOneHundredOrZ
     EXPECT_TRUE(messages.shown.isEmpty()) << "nothing pending: no question";
 }
 
+TEST_P(AssignmentsTest, AManagerOfOneProjectChangesOnlyTheTasksTheyMay)
+{
+    // ANNA manages alpha; CARL manages gamma; beta has no managers, so it is everybody's.
+    const int gamma = project("gamma");
+    const int gammaPart = part(group(gamma, "Ops"), "Backups");
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {gamma, carl});
+    const QDate later = QDate::currentDate().addDays(10);
+    const int bobsGamma = task(gammaPart, {{}, bob, {}, {}, later, 20}, "bob's elsewhere");
+    const int bobsGammaDone = task(gammaPart, {{}, bob, {}, {}, later, 100}, "bob's elsewhere, done");
+    const int nobodysGamma = task(gammaPart, {{}, {}, {}, {}, later, 0}, "nobody's elsewhere");
+    const int annasGamma = task(gammaPart, {{}, me, {}, {}, later, 10}, "anna's elsewhere");
+    selectProject(alpha, {me});
+    auto w = open();
+    choose(*w, "-ALL-");
+    const QString why = "Only the member a task is assigned to, or a manager of its project, may change its percent complete.";
+    const struct
+    {
+        const char *task;
+        bool may;
+    } rows[] = {
+        {"bob open", true},        // her project
+        {"nobody's", true},        // a project without managers
+        {"anna done", true},       // her own
+        {"anna's elsewhere", true},
+        {"bob's elsewhere", false},
+        {"bob's elsewhere, done", false},
+        {"nobody's elsewhere", false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.task);
+        QTreeWidgetItem *item = rowOf(w->lvAssigments, r.task);
+        ASSERT_TRUE(item);
+        const bool ticked = ReviewList::isTicked(item);
+        w->lvAssigments->setFocus();
+        w->lvAssigments->setCurrentItem(item);
+        QTest::keyClick(w->lvAssigments, Qt::Key_Space);
+        EXPECT_EQ(ReviewList::isTicked(item), r.may ? !ticked : ticked) << "Space toggles only a task she may change";
+        EXPECT_EQ(item->toolTip(ReviewList::ColTick), r.may ? QString() : why);
+    }
+    EXPECT_TRUE(ReviewList::isTicked(rowOf(w->lvAssigments, "bob's elsewhere, done"))) << "a task at 100 still shows so";
+
+    const qint64 before = dm.connection()->statementCount();
+    QTest::mouseClick(w->btnApply, Qt::LeftButton);
+    EXPECT_EQ(dm.connection()->statementCount() - before, 2 + 3 * 4) << "begin, commit and three per written row";
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(completeOf(bobOpen), 100);
+    EXPECT_EQ(completeOf(nobodys), 100);
+    EXPECT_EQ(completeOf(annaDone), 0);
+    EXPECT_EQ(completeOf(annasGamma), 100);
+    EXPECT_EQ(completeOf(bobsGamma), 20);
+    EXPECT_EQ(completeOf(bobsGammaDone), 100);
+    EXPECT_EQ(completeOf(nobodysGamma), 0);
+
+    // Taken off alpha's managers by another console after Get tasks: left alone and counted.
+    QTest::mouseClick(w->btnGetTasks, Qt::LeftButton);
+    toggle(w->lvAssigments, "bob open");
+    db().exec("delete from MANAGERS where PM_PROJECTID = :P", {alpha});
+    db().exec("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {alpha, carl});
+    messages.clear();
+    QTest::mouseClick(w->btnApply, Qt::LeftButton);
+    EXPECT_EQ(completeOf(bobOpen), 100);
+    EXPECT_EQ(w->lastSkipped(), 1);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "warning");
+    EXPECT_TRUE(messages.shown[0].text.startsWith("1 of the ticked tasks")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains("no longer yours to change")) << messages.last().toStdString();
+}
+
 TEST_P(AssignmentsTest, PendingTicksAreOfferedBeforeTheyWouldBeLost)
 {
     selectProject(alpha, {me});

@@ -109,6 +109,44 @@ TEST_P(TaskFrameTest, AMemberChangesThePercentCompleteAndNothingElse)
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
+TEST_P(TaskFrameTest, ThePercentIsTheAssigneesOrAManagersToChange)
+{
+    const struct
+    {
+        const char *name;
+        bool annaManages;
+        QVariant assignee;
+        QVariant approved;
+        bool may;
+    } cases[] = {
+        {"her own task", false, me, {}, true},
+        {"BOB's task", false, bob, {}, false},
+        {"nobody's task", false, {}, {}, false},
+        {"BOB's task, she manages", true, bob, {}, true},
+        {"nobody's task, she manages", true, {}, {}, true},
+        {"her own task, approved", false, me, QDate(2026, 5, 10), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        selectProject(c.annaManages);
+        const int t = task(partId, {{}, c.assignee, {}, c.approved, {}, 30}, c.name);
+        show(t);
+        EXPECT_EQ(frame->edComplete->isEnabled(), c.may);
+        EXPECT_EQ(frame->progComplete->isEnabled(), c.may);
+        EXPECT_EQ(frame->progComplete->value(), 30);
+    }
+
+    // Keys reach neither where the percent is not hers to change, and no save asks the rules.
+    selectProject(false);
+    const int colleagues = task(partId, {{}, bob, {}, {}, {}, 30}, "BOB's");
+    show(colleagues);
+    frame->progComplete->setFocus();
+    typeKey(Qt::Key_PageUp);
+    leaveFrame();
+    EXPECT_EQ(column(colleagues, "TSK_COMPLETE").toInt(), 30);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
 TEST_P(TaskFrameTest, ApprovingSetsTodayAndAHundredAndLocksThePercent)
 {
     selectProject(true);

@@ -19,14 +19,15 @@ const char *const kSelect =
     "PRJ_NAME,\n"
     "GRP_NAME,\n"
     "PRT_NAME,\n"
-    "TSK_DESC\n"
+    "TSK_DESC,\n"
+    "case when TSK_CURASSIGNID = :Me or %1 then 1 else 0 end as MAY_CHANGE\n"
     "from\n"
     "TASKS, PROJECTS, GROUPS, PARTS\n"
     "where TSK_PARTID = PRT_ID\n"
     "and PRT_GROUPID = GRP_ID\n"
     "and GRP_PROJECTID = PRJ_ID\n"
     "and TSK_COMPLETEDATE is null\n"
-    "%1\n"
+    "%2\n"
     "order by TSK_ESTIMATEDATE desc, TSK_COMPLETE desc";
 
 int completeOf(const ReviewedTask &task)
@@ -53,6 +54,7 @@ TfrmAssiments::TfrmAssiments(TdmMain *dm, QWidget *parent)
     dsetTasks->defineField(QStringLiteral("GRP_NAME"), FieldKind::FixedText, 30);
     dsetTasks->defineField(QStringLiteral("PRT_NAME"), FieldKind::Text, 80);
     dsetTasks->defineField(QStringLiteral("TSK_DESC"), FieldKind::Text, 250);
+    dsetTasks->defineField(QStringLiteral("MAY_CHANGE"), FieldKind::Integer);
 
     laPeople = new QLabel(QStringLiteral("&Responsible person:"), this);
     laPeople->setObjectName(QStringLiteral("laPeople"));
@@ -155,7 +157,9 @@ bool TfrmAssiments::prepareQuery(Dataset &query)
         condition = QStringLiteral("and TSK_CURASSIGNID is null");
     else if (entry != allEntry())
         condition = QStringLiteral("and TSK_CURASSIGNID = :id");
-    query.setSql(QString::fromLatin1(kSelect).arg(condition));
+    // Tasks of projects the user does not manage stay as they are unless assigned to the user.
+    query.setSql(QString::fromLatin1(kSelect).arg(TdmMain::ManagesProjectOfTask(QStringLiteral("Me")), condition));
+    query.setParameter(QStringLiteral("Me"), m_dm->UserID());
     if (!condition.isEmpty() && entry != unassignedEntry())
         query.setParameter(QStringLiteral("id"), cmbPeople->currentData());
     return true;
@@ -199,9 +203,28 @@ std::optional<ReviewWrite> TfrmAssiments::writeFor(int taskId, const ReviewedTas
     } else {
         w.sql += QStringLiteral(" and TSK_COMPLETE is null");
     }
+    // Someone else's task only while the user still manages its project.
+    const int me = m_dm->UserID();
+    if (!task.assignee.isValid() || task.assignee.toInt() != me) {
+        w.sql += QStringLiteral(" and ") + TdmMain::ManagesProjectOfTask(QStringLiteral("Me"));
+        w.values << me;
+    }
     w.after = task;
     w.after.complete = value;
     return w;
+}
+
+QString TfrmAssiments::lockedReason() const
+{
+    return TdmMain::WhoChangesComplete();
+}
+
+QString TfrmAssiments::skippedWarning(int skipped) const
+{
+    return QStringLiteral("%1 of the ticked tasks were changed or deleted by someone else after Get tasks, or are no "
+                          "longer yours to change, and were left as they are. Press Get tasks to see them as they "
+                          "are now.")
+        .arg(skipped);
 }
 
 RowLook TfrmAssiments::look(const ReviewedTask &task) const

@@ -7,7 +7,8 @@ class QLabel;
 
 // `frmAssiments`: the unapproved tasks of every project for one member, for
 // everybody or for nobody; ticks mark them done. A member who manages nothing
-// sees only their own tasks.
+// sees only their own tasks. A task neither assigned to the user nor in a
+// project the user manages is listed with its tick locked.
 class TfrmAssiments : public ReviewWindow
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ protected:
     std::optional<ReviewWrite> writeFor(int taskId, const ReviewedTask &task, bool ticked) const override;
     RowLook look(const ReviewedTask &task) const override;
     QString applyQuestion() const override { return QStringLiteral("Apply completion status to tasks?"); }
+    QString lockedReason() const override;
+    QString skippedWarning(int skipped) const override;
 
 private:
     void fillPeople();

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -58,6 +59,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A tick the user cannot change is drawn greyed, the rest of the row as usual.
+        if (index.column() == ReviewList::ColTick && index.data(Qt::CheckStateRole).isValid()
+            && !(index.flags() & Qt::ItemIsUserCheckable))
+            option->state &= ~QStyle::State_Enabled;
         if (!m_list->lookOf)
             return;
         const int taskId = index.siblingAtColumn(0).data(TaskIdRole).toInt();
@@ -126,11 +131,14 @@ ReviewList::ReviewList(const QString &name, const QString &tickCaption, QWidget 
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { emit columnClicked(column); });
 }
 
-QTreeWidgetItem *ReviewList::addTask(int taskId, bool ticked, const QDate &due, const QStringList &names)
+QTreeWidgetItem *ReviewList::addTask(int taskId, bool ticked, const QDate &due, const QStringList &names,
+                                     const QString &locked)
 {
     auto *item = new TaskItem();
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    // A locked row can still be selected and located.
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (locked.isEmpty() ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
     item->setCheckState(ColTick, ticked ? Qt::Checked : Qt::Unchecked);
+    item->setToolTip(ColTick, locked);
     item->setText(ColDue, due.isValid() ? QLocale().toString(due, QLocale::ShortFormat) : QString());
     item->setData(ColDue, DueRole, due);
     // Narrow columns cut names short: the whole name shows as a tip.
@@ -168,7 +176,7 @@ int ReviewList::taskIdOf(const QTreeWidgetItem *item)
 
 bool ReviewList::isTicked(const QTreeWidgetItem *item)
 {
-    return item && (item->flags() & Qt::ItemIsUserCheckable) && item->checkState(ColTick) == Qt::Checked;
+    return item && item->data(ColTick, Qt::CheckStateRole).isValid() && item->checkState(ColTick) == Qt::Checked;
 }
 
 QList<QTreeWidgetItem *> ReviewList::rows() const

@@ -22,8 +22,10 @@ public:
 
     ReviewList(const QString &name, const QString &tickCaption, QWidget *parent = nullptr);
 
-    // Adds a task row at the end.
-    QTreeWidgetItem *addTask(int taskId, bool ticked, const QDate &due, const QStringList &names);
+    // Adds a task row at the end. A row with a `locked` reason keeps its tick
+    // as given: the user cannot change it, and the reason shows as its tip.
+    QTreeWidgetItem *addTask(int taskId, bool ticked, const QDate &due, const QStringList &names,
+                             const QString &locked = {});
     // Runs `add`, which adds rows, and leaves the list sorted by the sort column.
     void addTasksSorted(const std::function<void()> &add);
     void addNothing();

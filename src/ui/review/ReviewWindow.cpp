@@ -76,7 +76,7 @@ bool ReviewWindow::HasPendingChanges() const
 {
     for (QTreeWidgetItem *item : lvTasks->rows()) {
         const auto it = m_tasks.constFind(ReviewList::taskIdOf(item));
-        if (it != m_tasks.constEnd() && ReviewList::isTicked(item) && pending(*it, true))
+        if (it != m_tasks.constEnd() && it->mayChange && ReviewList::isTicked(item) && pending(*it, true))
             return true;
     }
     return false;
@@ -124,12 +124,15 @@ void ReviewWindow::GetTasks()
         lvTasks->addTasksSorted([&] {
             for (dsetTasks->first(); !dsetTasks->eof(); dsetTasks->next()) {
                 const int id = value("TSK_ID").toInt();
+                const QVariant may = value("MAY_CHANGE");
                 ReviewedTask task{value("TSK_CURASSIGNID"), value("TSK_COMPLETE"),
-                                  value("TSK_ESTIMATEDATE").toDate(), value("TSK_COMPLETEDATE")};
+                                  value("TSK_ESTIMATEDATE").toDate(), value("TSK_COMPLETEDATE"),
+                                  !may.isValid() || may.toInt() != 0};
                 m_tasks.insert(id, task);
                 lvTasks->addTask(id, tickedOnLoad(task), task.due,
                                  {value("PRJ_NAME").toString(), value("GRP_NAME").toString(),
-                                  value("PRT_NAME").toString(), value("TSK_DESC").toString()});
+                                  value("PRT_NAME").toString(), value("TSK_DESC").toString()},
+                                 task.mayChange ? QString() : lockedReason());
             }
         });
     } catch (const DbError &e) {
@@ -145,7 +148,7 @@ void ReviewWindow::btnApplyClick()
     for (QTreeWidgetItem *item : lvTasks->rows()) {
         const int id = ReviewList::taskIdOf(item);
         const auto it = m_tasks.constFind(id);
-        if (it == m_tasks.constEnd())
+        if (it == m_tasks.constEnd() || !it->mayChange)
             continue;
         if (std::optional<ReviewWrite> w = writeFor(id, *it, ReviewList::isTicked(item)))
             writes.append({id, *w});
@@ -205,13 +208,16 @@ void ReviewWindow::btnApplyClick()
                                        .arg(tried + 1)
                                        .arg(writes.size()));
     if (m_skipped > 0)
-        Messages::instance().warning(windowTitle(),
-                                     QStringLiteral("%1 of the ticked tasks were changed or deleted by someone else "
-                                                    "after Get tasks and were left as they are. Press Get tasks to "
-                                                    "see them as they are now.")
-                                         .arg(m_skipped));
+        Messages::instance().warning(windowTitle(), skippedWarning(m_skipped));
     if (RefreshSelection)
         RefreshSelection();
+}
+
+QString ReviewWindow::skippedWarning(int skipped) const
+{
+    return QStringLiteral("%1 of the ticked tasks were changed or deleted by someone else after Get tasks and were "
+                          "left as they are. Press Get tasks to see them as they are now.")
+        .arg(skipped);
 }
 
 void ReviewWindow::btnLocateClick()

@@ -21,6 +21,7 @@ struct ReviewedTask
     QVariant complete;     // TSK_COMPLETE, invalid when NULL
     QDate due;             // TSK_ESTIMATEDATE, invalid when NULL
     QVariant completeDate; // TSK_COMPLETEDATE, invalid when NULL
+    bool mayChange = true; // the user may change it; otherwise its tick is locked
 };
 
 // One write Apply makes for a row: the statement changes the task only while
@@ -76,6 +77,10 @@ protected:
     virtual std::optional<ReviewWrite> writeFor(int taskId, const ReviewedTask &task, bool ticked) const = 0;
     virtual RowLook look(const ReviewedTask &task) const = 0;
     virtual QString applyQuestion() const = 0;
+    // Why a task the user may not change cannot be ticked, shown as its tip.
+    virtual QString lockedReason() const { return {}; }
+    // The warning after Apply left `skipped` rows alone.
+    virtual QString skippedWarning(int skipped) const;
 
     // Asks the apply question when ticks are pending; Yes applies them.
     void askToApply();

@@ -344,9 +344,11 @@ void TfraTaskControl::ShowTask(Dataset *record)
         const QSignalBlocker quiet(chkApprove);
         chkApprove->setChecked(!isNull(value("TSK_COMPLETEDATE")));
     }
+    const bool manager = dm && dm->IsManager();
+    const QVariant assignee = value("TSK_CURASSIGNID");
+    m_mayComplete = manager || (dm && !isNull(assignee) && assignee.toInt() == dm->UserID());
     applyApproveLock();
 
-    const bool manager = dm && dm->IsManager();
     for (DbEdit *e : {edDescription, edHours})
         e->setReadOnly(!manager);
     for (DbLookupCombo *c : {cmbAssignTo, cmbIssuedBy, cmbType})
@@ -362,9 +364,12 @@ void TfraTaskControl::ShowTask(Dataset *record)
 
 void TfraTaskControl::applyApproveLock()
 {
-    const bool open = !chkApprove->isChecked();
+    const bool open = !chkApprove->isChecked() && m_mayComplete;
     edComplete->setEnabled(open);
     progComplete->setEnabled(open);
+    const QString why = m_mayComplete ? QString() : TdmMain::WhoChangesComplete();
+    edComplete->setToolTip(why);
+    progComplete->setToolTip(why);
 }
 
 void TfraTaskControl::PostPendingEdit()

@@ -106,4 +106,5 @@ private:
     int m_taskId = 0;
     bool m_showing = false;
     bool m_posting = false;
+    bool m_mayComplete = true; // the user is the task's assignee or a manager
 };
