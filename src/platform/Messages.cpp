@@ -9,6 +9,7 @@ namespace {
 class ConsoleMessages : public Messages
 {
 public:
+    void information(const QString &title, const QString &text) override { print("information", title, text); }
     void warning(const QString &title, const QString &text) override { print("warning", title, text); }
     void error(const QString &title, const QString &text) override { print("error", title, text); }
     bool question(const QString &title, const QString &text) override

@@ -8,6 +8,7 @@ class Messages
 {
 public:
     virtual ~Messages() = default;
+    virtual void information(const QString &title, const QString &text) = 0; // what was done
     virtual void warning(const QString &title, const QString &text) = 0;
     virtual void error(const QString &title, const QString &text) = 0;
     virtual bool question(const QString &title, const QString &text) = 0; // Yes answers true

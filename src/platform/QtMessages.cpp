@@ -5,6 +5,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
+void QtMessages::information(const QString &title, const QString &text)
+{
+    const ArrowCursor arrow;
+    QMessageBox::information(QApplication::activeWindow(), title, text);
+}
+
 void QtMessages::warning(const QString &title, const QString &text)
 {
     const ArrowCursor arrow;

@@ -6,6 +6,7 @@
 class QtMessages : public Messages
 {
 public:
+    void information(const QString &title, const QString &text) override;
     void warning(const QString &title, const QString &text) override;
     void error(const QString &title, const QString &text) override;
     bool question(const QString &title, const QString &text) override;

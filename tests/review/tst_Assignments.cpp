@@ -1,4 +1,5 @@
 #include "ReviewFixture.h"
+#include "SecuredTeam.h"
 
 #include "ui/review/AssigmentsForm.h"
 
@@ -358,5 +359,75 @@ TEST_P(AssignmentsTest, AMemberDeletedByAnotherConsoleLeavesAnEmptyList)
 }
 
 VELMORA_INSTANTIATE_ENGINES(AssignmentsTest);
+
+// On a secured server, with a manager's own login: the console leaves alone
+// what the server would refuse, so the server's refusal never speaks first.
+class AssignmentsSecuredTest : public AssignmentsTest
+{
+protected:
+    void SetUp() override
+    {
+        AssignmentsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (engine() != Engine::PostgreSQL)
+            GTEST_SKIP() << "the server's rights are PostgreSQL's";
+        team.secure(*dm.connection(), cs());
+        jonasName = ServerLogins::unique("JONAS");
+        jonas = person(jonasName);
+        team.addLogin(*dm.connection(), jonasName);
+    }
+    void TearDown() override
+    {
+        AssignmentsTest::TearDown();
+        team.dropLogins();
+    }
+    SecuredTeam team;
+    QString jonasName;
+    int jonas = 0;
+};
+
+TEST_P(AssignmentsSecuredTest, AManagersOwnLoginAppliesOnlyWhatTheServerTakes)
+{
+    // JONAS manages alpha; CARL manages beta.
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {alpha, jonas});
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {beta, carl});
+    const int jonasesBeta = task(betaPart, {{}, jonas, {}, {}, QDate::currentDate().addDays(3), 0}, "jonas's elsewhere");
+    TdmMain asJonas;
+    ASSERT_TRUE(asJonas.Connect(team.memberCs, jonasName, SecuredTeam::password(jonasName)))
+        << messages.texts().join('\n').toStdString();
+    asJonas.OpenProjects();
+    ASSERT_TRUE(asJonas.OpenGroups(alpha));
+    ASSERT_TRUE(asJonas.IsManager());
+    auto w = std::make_unique<TfrmAssiments>(&asJonas);
+    w->show();
+    choose(*w, "-ALL-");
+    for (QTreeWidgetItem *item : w->lvAssigments->rows()) {
+        w->lvAssigments->setFocus();
+        w->lvAssigments->setCurrentItem(item);
+        QTest::keyClick(w->lvAssigments, Qt::Key_Space); // a user tries every row
+    }
+    QTest::mouseClick(w->btnApply, Qt::LeftButton);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(completeOf(annaOpen), 100) << "alpha: his project";
+    EXPECT_EQ(completeOf(bobOpen), 100);
+    EXPECT_EQ(completeOf(jonasesBeta), 100) << "his own task in beta";
+    EXPECT_EQ(completeOf(annaDone), 100) << "beta is CARL's";
+    EXPECT_EQ(completeOf(nobodys), 0);
+
+    // Taken off alpha's managers meanwhile: the console counts the row, the server says nothing.
+    QTest::mouseClick(w->btnGetTasks, Qt::LeftButton);
+    toggle(w->lvAssigments, "bob open");
+    db().exec("update MANAGERS set PM_PERSONID = :C where PM_PROJECTID = :P and PM_PERSONID = :M", {carl, alpha, jonas});
+    messages.clear();
+    QTest::mouseClick(w->btnApply, Qt::LeftButton);
+    EXPECT_EQ(completeOf(bobOpen), 100);
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.shown[0].text.startsWith("1 of the ticked tasks")) << messages.last().toStdString();
+    EXPECT_FALSE(messages.shown[0].text.contains("server")) << messages.last().toStdString();
+    w.reset();
+}
+
+VELMORA_INSTANTIATE_ENGINES(AssignmentsSecuredTest);
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "EditorFixture.h"
+#include "ScriptedPlatform.h"
+#include "SecuredTeam.h"
 
 #include "ui/main/ActionList.h"
 #include "ui/settings/PeopleForm.h"
@@ -7,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -48,6 +51,52 @@ protected:
         w.cmdPeopleList->update();
         return b->isEnabled();
     }
+    void TearDown() override
+    {
+        ReviewTest::TearDown();
+        team.dropLogins(); // after the database that holds their rights
+    }
+    // The password dialog's step: each pair typed in turn and OK pressed, as
+    // a user tries again after a refusal; its `shown` collects what it saw.
+    ScriptedDialogs::Step typePasswords(const QList<QPair<QString, QString>> &tries, QStringList *shown = nullptr)
+    {
+        return [=](QDialog &dialog) {
+            auto *password = dialog.findChild<QLineEdit *>("edPassword");
+            auto *confirm = dialog.findChild<QLineEdit *>("edConfirm");
+            if (shown)
+                *shown << dialog.objectName() << dialog.findChild<QLabel *>("laMember")->text();
+            EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(confirm->echoMode(), QLineEdit::Password);
+            for (const auto &[first, second] : tries) {
+                password->setText(first);
+                confirm->setText(second);
+                dialog.findChild<QPushButton *>("btnOk")->click();
+            }
+            return dialog.result();
+        };
+    }
+    // The reason the login button gives, with it off.
+    QString offBecause(TfrmPeople &w)
+    {
+        EXPECT_FALSE(enabled(w, w.btnLogin));
+        return w.btnLogin->toolTip();
+    }
+    // Opens a connection with the member's own login.
+    bool logsIn(const QString &role, const QString &password)
+    {
+        Connection c;
+        c.setConnectionString(team.memberCs);
+        try {
+            c.open(role, password);
+        } catch (const DbError &) {
+            return false;
+        }
+        return c.isOpen();
+    }
+
+    SecuredTeam team;
+    ScriptedDialogs dialogs;
+
     void insertMember(TfrmPeople &w, const QString &typed)
     {
         w.grdPeople->setFocus();
@@ -284,6 +333,113 @@ TEST_P(PeopleFormTest, ClosingSavesATypedMemberAndDropsAnEmptyRow)
     }
     EXPECT_EQ(dm.People->state(), Dataset::State::Browse);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_P(PeopleFormTest, TheServerLoginButtonSaysWhyItIsOff)
+{
+    selectProject(alpha);
+    TfrmPeople w(&dm);
+    showDialog(w);
+    EXPECT_EQ(w.btnLogin->text(), "Server &login...");
+    if (engine() == Engine::SQLite)
+        EXPECT_EQ(offBecause(w).toStdString(), "Server logins are for a PostgreSQL database: a database file has none, "
+                                               "it trusts everyone who may open it.");
+    else
+        EXPECT_EQ(offBecause(w).toStdString(), "This database is not prepared for member logins yet: its administrator "
+                                               "runs velmora-db secure first.");
+    QTest::mouseClick(w.btnLogin, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_P(PeopleFormTest, AManagerMakesAMembersServerLoginWhichThenLogsIn)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "server logins are PostgreSQL's";
+    // The test's own account owns the database and may create roles.
+    team.secure(*dm.connection(), cs());
+    const QString jonas = ServerLogins::unique("JONAS");
+    team.remember(jonas);
+    person(jonas);
+    dm.People->requery();
+    selectProject(alpha);
+    TfrmPeople w(&dm);
+    showDialog(w);
+    selectMember(w, jonas);
+    ASSERT_TRUE(enabled(w, w.btnLogin)) << w.btnLogin->toolTip().toStdString();
+    EXPECT_EQ(w.btnLogin->toolTip(), "Make the server login of the selected member, or set its password anew");
+
+    // Refused in the dialog, which stays: two passwords that differ, an empty one.
+    QStringList shown;
+    dialogs.steps << typePasswords({{"secret-1", "secret-2"}, {"", ""}, {"secret-1", "secret-1"}}, &shown);
+    QTest::mouseClick(w.btnLogin, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList({"frmLoginPassword", QStringLiteral("The password %1 logs in with:").arg(jonas)}));
+    ASSERT_EQ(messages.shown.size(), 3) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(messages.shown[0].text, "The two passwords differ. Please type the same password twice.");
+    EXPECT_EQ(messages.shown[1].text, "Please type a password: a login needs one.");
+    EXPECT_EQ(messages.shown[2].kind, "information");
+    EXPECT_EQ(messages.shown[2].text, QStringLiteral("%1 can now log in with this password.").arg(jonas));
+    EXPECT_TRUE(logsIn(jonas, "secret-1"));
+    EXPECT_FALSE(logsIn(jonas, "secret-2"));
+
+    // Again: the same login takes the new password; cancelled, nothing changes.
+    messages.clear();
+    dialogs.steps << typePasswords({{"secret-3", "secret-3"}});
+    QTest::mouseClick(w.btnLogin, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The password of %1's login was set anew.").arg(jonas)});
+    EXPECT_TRUE(logsIn(jonas, "secret-3"));
+    EXPECT_FALSE(logsIn(jonas, "secret-1"));
+    messages.clear();
+    QTest::mouseClick(w.btnLogin, Qt::LeftButton); // the script is used up: cancelled
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(logsIn(jonas, "secret-3"));
+
+    // Off while a member row is being edited: the name it makes a login for is the stored one.
+    w.grdPeople->setFocus();
+    dm.People->edit();
+    EXPECT_FALSE(enabled(w, w.btnLogin));
+    QTest::mouseClick(w.Navigator->button(DbNavigator::Cancel), Qt::LeftButton);
+    EXPECT_TRUE(enabled(w, w.btnLogin));
+
+    // What the server refuses reaches the user as its sentence.
+    selectMember(w, "BOB");
+    db().exec("delete from PERSONS where PRN_NAME = 'BOB'");
+    dialogs.steps << typePasswords({{"x", "x"}});
+    QTest::mouseClick(w.btnLogin, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, "error");
+    EXPECT_TRUE(messages.shown[0].text.startsWith("\"BOB\" is not a member of this team.")) << messages.last().toStdString();
+}
+
+TEST_P(PeopleFormTest, ALoginThatMayNotCreateRolesOrANonManagerSeesTheButtonOff)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "server logins are PostgreSQL's";
+    team.secure(*dm.connection(), cs());
+    const QString jonas = ServerLogins::unique("JONAS");
+    const int jonasId = person(jonas);
+    sql().execute("insert into MANAGERS (PM_PROJECTID, PM_PERSONID) values (:P, :M)", {alpha, jonasId});
+    team.addLogin(*dm.connection(), jonas);
+
+    // A manager of the project on his own member's login.
+    {
+        TdmMain asJonas;
+        ASSERT_TRUE(asJonas.Connect(team.memberCs, jonas, SecuredTeam::password(jonas)))
+            << messages.texts().join('\n').toStdString();
+        asJonas.OpenProjects();
+        ASSERT_TRUE(asJonas.OpenGroups(alpha));
+        ASSERT_TRUE(asJonas.IsManager());
+        TfrmPeople w(&asJonas);
+        showDialog(w);
+        EXPECT_EQ(offBecause(w).toStdString(), "Your server login may not create logins. Ask the database administrator "
+                                               "to make the member's login (velmora-db add-login).");
+    }
+    // A login that may, but not a manager of the selected project.
+    selectProject(beta, {bob});
+    ASSERT_FALSE(dm.IsManager());
+    TfrmPeople w(&dm);
+    showDialog(w);
+    EXPECT_EQ(offBecause(w).toStdString(), "Only a manager of the selected project may make members' server logins.");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
 VELMORA_INSTANTIATE_ENGINES(PeopleFormTest);

@@ -15,7 +15,7 @@ class ScriptedMessages : public Messages
 public:
     struct Shown
     {
-        QString kind; // "warning", "error", "question", "confirm"
+        QString kind; // "information", "warning", "error", "question", "confirm"
         QString title;
         QString text;
     };
@@ -23,6 +23,7 @@ public:
     ScriptedMessages() { Messages::setInstance(this); }
     ~ScriptedMessages() override { Messages::setInstance(nullptr); }
 
+    void information(const QString &title, const QString &text) override { shown.append({"information", title, text}); }
     void warning(const QString &title, const QString &text) override { shown.append({"warning", title, text}); }
     void error(const QString &title, const QString &text) override { shown.append({"error", title, text}); }
     bool question(const QString &title, const QString &text) override;

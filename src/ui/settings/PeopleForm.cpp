@@ -1,10 +1,15 @@
 #include "ui/settings/PeopleForm.h"
 
 #include "data/MainDM.h"
+#include "data/ServerRights.h"
+#include "db/DbError.h"
+#include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
+#include "platform/WaitCursor.h"
 #include "ui/main/ActionList.h"
 #include "ui/main/HelpContext.h"
+#include "ui/settings/LoginPasswordForm.h"
 #include "ui/widgets/DataSource.h"
 #include "ui/widgets/DatasetModel.h"
 #include "ui/widgets/DbGrid.h"
@@ -83,6 +88,11 @@ TfrmPeople::TfrmPeople(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
                                           QStringLiteral("Remove selected member from the team"), {}, QIcon());
     cmdAddManager = cmdPeopleList->add(QStringLiteral("cmdAddManager"), QStringLiteral("&Add"),
                                        QStringLiteral("Add selectod person to the team"), {}, QIcon());
+    cmdLogin = cmdPeopleList->add(QStringLiteral("cmdLogin"), QStringLiteral("Server &login..."),
+                                  QStringLiteral("Make the server login of the selected member, or set its password anew"),
+                                  {}, QIcon());
+    cmdPeopleList->setRule(cmdLogin, [this] { return UpdateFormActions(cmdLogin); });
+    cmdPeopleList->setHandler(cmdLogin, [this] { cmdLoginExecute(); });
     cmdPeopleList->setRule(cmdRemoveManager, [this] { return UpdateFormActions(cmdRemoveManager); });
     cmdPeopleList->setRule(cmdAddManager, [this] { return UpdateFormActions(cmdAddManager); });
     cmdPeopleList->setHandler(cmdRemoveManager, [this] { cmdRemoveManagerExecute(); });
@@ -106,6 +116,9 @@ TfrmPeople::TfrmPeople(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     btnAddManager = new QPushButton(this);
     btnAddManager->setObjectName(QStringLiteral("btnAddManager"));
     bind(btnAddManager, cmdAddManager);
+    btnLogin = new QPushButton(this);
+    btnLogin->setObjectName(QStringLiteral("btnLogin"));
+    bind(btnLogin, cmdLogin);
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(px(8), px(8), px(8), px(8));
@@ -114,7 +127,12 @@ TfrmPeople::TfrmPeople(TdmMain *dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->addWidget(grdPeople, 0, 0, 2, 1);
     layout->addWidget(laManagers, 0, 1);
     layout->addWidget(grdManagers, 1, 1);
-    layout->addWidget(Navigator, 2, 0);
+    auto *below = new QHBoxLayout();
+    below->setSpacing(px(6));
+    below->addWidget(Navigator);
+    below->addStretch(1);
+    below->addWidget(btnLogin);
+    layout->addLayout(below, 2, 0);
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(px(6));
     buttons->addWidget(btnRemoveManager);
@@ -184,16 +202,31 @@ void TfrmPeople::FormShow()
     grdPeople->setEditTriggers(m_manager ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                                | QAbstractItemView::AnyKeyPressed
                                          : QAbstractItemView::NoEditTriggers);
+    // Asked once per showing: whether this login may make logins does not change while the window is up.
+    m_whyNoLogins.clear();
+    if (m_dm->IsConnected()) {
+        try {
+            m_whyNoLogins = ServerRights::whyNoLogins(*m_dm->connection());
+        } catch (const DbError &e) {
+            m_whyNoLogins = e.text();
+        }
+    }
+    if (m_whyNoLogins.isEmpty() && !m_manager)
+        m_whyNoLogins = QStringLiteral("Only a manager of the selected project may make members' server logins.");
+    cmdLogin->setToolTip(m_whyNoLogins.isEmpty() ? cmdLogin->statusTip() : m_whyNoLogins);
     cmdPeopleList->update();
     grdPeople->setFocus();
 }
 
 bool TfrmPeople::UpdateFormActions(QAction *action)
 {
-    if (!m_manager || m_dm->ProjectID() == 0)
-        return false;
     Dataset *people = m_dm->People;
     Dataset *managers = m_dm->Managers;
+    if (action == cmdLogin)
+        return m_manager && m_whyNoLogins.isEmpty() && people->isOpen() && !people->isEditing()
+               && people->recNo() >= 0;
+    if (!m_manager || m_dm->ProjectID() == 0)
+        return false;
     if (!people->isOpen() || !managers->isOpen() || people->isEditing())
         return false;
     if (action == cmdRemoveManager)
@@ -234,6 +267,27 @@ void TfrmPeople::cmdRemoveManagerExecute()
         managers->remove();
         managers->requery();
     });
+}
+
+void TfrmPeople::cmdLoginExecute()
+{
+    Dataset *people = m_dm->People;
+    const QString member = people->fieldByName(QStringLiteral("PRN_NAME"))->asString().trimmed();
+    TfrmLoginPassword dialog(member, this);
+    if (Dialogs::instance().exec(dialog) != QDialog::Accepted)
+        return;
+    try {
+        const ServerRights::Login login = [&] {
+            const WaitCursor busy;
+            return ServerRights::addLogin(*m_dm->connection(), member, dialog.password());
+        }();
+        Messages::instance().information(windowTitle(),
+                                         login.existed
+                                             ? QStringLiteral("The password of %1's login was set anew.").arg(login.role)
+                                             : QStringLiteral("%1 can now log in with this password.").arg(login.role));
+    } catch (const DbError &e) {
+        Messages::instance().error(AppInfo::title(), e.text());
+    }
 }
 
 void TfrmPeople::dropUntouchedRow(QWidget *from, QWidget *to)

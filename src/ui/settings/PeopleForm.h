@@ -25,6 +25,8 @@ public:
     bool UpdateFormActions(QAction *action);
     void cmdAddManagerExecute();
     void cmdRemoveManagerExecute();
+    // Makes the selected member's server login, or sets its password anew.
+    void cmdLoginExecute();
 
     DataSource *dsPeople;
     DataSource *dsManagers;
@@ -35,8 +37,10 @@ public:
     ActionList *cmdPeopleList;
     QAction *cmdAddManager;
     QAction *cmdRemoveManager;
+    QAction *cmdLogin;
     QPushButton *btnRemoveManager;
     QPushButton *btnAddManager;
+    QPushButton *btnLogin;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -50,6 +54,7 @@ private:
 
     TdmMain *m_dm;
     bool m_manager = false;
+    QString m_whyNoLogins; // why server logins cannot be made here; empty when they can
     Dataset::Handler m_rulesBeforePost;
     QString m_nameLabel, m_mailLabel;
 };
