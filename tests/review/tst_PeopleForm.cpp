@@ -372,7 +372,7 @@ TEST_P(PeopleFormTest, AManagerMakesAMembersServerLoginWhichThenLogsIn)
     QStringList shown;
     dialogs.steps << typePasswords({{"secret-1", "secret-2"}, {"", ""}, {"secret-1", "secret-1"}}, &shown);
     QTest::mouseClick(w.btnLogin, Qt::LeftButton);
-    EXPECT_EQ(shown, QStringList({"frmLoginPassword", QStringLiteral("The password %1 logs in with:").arg(jonas)}));
+    EXPECT_EQ(shown, QStringList({"frmLoginPassword", QStringLiteral("The server login of %1").arg(jonas)}));
     ASSERT_EQ(messages.shown.size(), 3) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(messages.shown[0].text, "The two passwords differ. Please type the same password twice.");
     EXPECT_EQ(messages.shown[1].text, "Please type a password: a login needs one.");

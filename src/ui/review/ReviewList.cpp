@@ -61,8 +61,10 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         // A tick the user cannot change is drawn greyed, the rest of the row as usual.
         if (index.column() == ReviewList::ColTick && index.data(Qt::CheckStateRole).isValid()
-            && !(index.flags() & Qt::ItemIsUserCheckable))
+            && !(index.flags() & Qt::ItemIsUserCheckable)) {
             option->state &= ~QStyle::State_Enabled;
+            option->palette.setCurrentColorGroup(QPalette::Disabled); // styles that paint from the palette alone
+        }
         if (!m_list->lookOf)
             return;
         const int taskId = index.siblingAtColumn(0).data(TaskIdRole).toInt();

@@ -18,7 +18,7 @@ TfrmLoginPassword::TfrmLoginPassword(const QString &member, QWidget *parent) : Q
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setHelpContext(this, Help::Members);
 
-    laMember = new QLabel(QStringLiteral("The password %1 logs in with:").arg(member), this);
+    laMember = new QLabel(QStringLiteral("The server login of %1").arg(member), this);
     laMember->setObjectName(QStringLiteral("laMember"));
     laMember->setTextFormat(Qt::PlainText); // a member's name, never markup
     edPassword = new QLineEdit(this);
